@@ -1,0 +1,34 @@
+#!/bin/sh
+# Installs every Debian package Spotdiff needs to build, run and test.
+# Safe to run again: it only calls apt when something is missing.
+set -eu
+
+PACKAGES="
+build-essential cmake pkg-config git
+libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
+libcairo2-dev libjpeg-dev libpng-dev libfontconfig-dev
+fonts-dejavu-core fontconfig
+libgtest-dev libgmock-dev libbenchmark-dev
+xvfb xauth
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+[ -z "$missing" ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+
+echo "setup: installing$missing"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null

@@ -1,0 +1,40 @@
+#include "platform/Services.h"
+
+#include "platform/Log.h"
+
+namespace spotdiff {
+
+Services& Services::get()
+{
+    static Services services;
+    return services;
+}
+
+void Services::playEffect(const std::string& clip, float volume)
+{
+    if (effectsMuted || !audio || clip.empty())
+        return;
+    auto it = m_clips.find(clip);
+    if (it == m_clips.end()) {
+        ClipId id = audio->loadClip(resourceDir / clip);
+        if (!id)
+            logInfo("sound " + clip + " could not be loaded");
+        it = m_clips.emplace(clip, id).first;
+    }
+    if (it->second)
+        audio->playClip(it->second, volume);
+}
+
+void Services::playMusic(const std::string& track, float volume)
+{
+    if (audio && !track.empty())
+        audio->playMusic(resourceDir / track, volume);
+}
+
+void Services::stopMusic()
+{
+    if (audio)
+        audio->stopMusic();
+}
+
+} // namespace spotdiff

@@ -1,0 +1,35 @@
+#pragma once
+// What the engine was started with: the back ends, the folders, the store. Set once by the app (or
+// a test harness) before the layout is loaded; anything may be null in a unit test.
+#include "platform/RenderBackend.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace spotdiff {
+
+class PreferenceStore;
+
+struct Services {
+    RenderBackend* render = nullptr;
+    AudioBackend* audio = nullptr;
+    PreferenceStore* prefs = nullptr;
+    std::filesystem::path resourceDir; // built-in resources (layout, levels, sounds)
+    std::filesystem::path dataDir;     // the player's persistent data
+    bool developer = false;            // developer keys on
+    bool effectsMuted = false;
+    bool headless = false;
+
+    static Services& get();
+
+    // Loads a sound once per run and plays it, unless effects are muted.
+    void playEffect(const std::string& clip, float volume = 1);
+    void playMusic(const std::string& track, float volume = 1);
+    void stopMusic();
+
+private:
+    std::map<std::string, ClipId> m_clips;
+};
+
+} // namespace spotdiff

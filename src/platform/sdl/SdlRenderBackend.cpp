@@ -1,0 +1,579 @@
+#include "platform/sdl/SdlRenderBackend.h"
+
+#include "platform/sdl/PictureDecoder.h"
+#include "platform/sdl/PngWriter.h"
+#include "platform/sdl/TextRenderer.h"
+
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace spotdiff {
+
+namespace {
+
+enum class RendererChoice : std::uint8_t { Software, Accelerated, Auto };
+
+RendererChoice rendererChoice()
+{
+    const char* value = std::getenv("SPOTDIFF_RENDERER");
+    if (!value || !*value || SDL_strcasecmp(value, "software") == 0)
+        return RendererChoice::Software;
+    if (SDL_strcasecmp(value, "accelerated") == 0)
+        return RendererChoice::Accelerated;
+    if (SDL_strcasecmp(value, "auto") == 0)
+        return RendererChoice::Auto;
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
+                "SPOTDIFF_RENDERER=%s is not software, accelerated or auto; using software", value);
+    return RendererChoice::Software;
+}
+
+bool isSoftwareRasterizer(const char* glRenderer)
+{
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe"})
+        if (SDL_strcasestr(glRenderer, name))
+            return true;
+    return false;
+}
+
+// Makes a throwaway hidden GL window to ask which rasteriser GL would use.
+bool glHasRealGpu()
+{
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe)
+        return false;
+    bool real = false;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        using GetString = const GLubyte*(APIENTRY*)(GLenum);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const auto* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+        real = name && !isSoftwareRasterizer(name);
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "GL renderer: %s", name ? name : "(unknown)");
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return real;
+}
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+SDL_Color toSdl(const Color& c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+// Pixel rect of the output that a rect of the output (in float pixels) covers, edges rounded
+// independently so that rects sharing an edge share it exactly.
+SDL_Rect snap(float left, float top, float right, float bottom)
+{
+    int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
+    int x1 = static_cast<int>(std::lround(right)), y1 = static_cast<int>(std::lround(bottom));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool isAxisAligned(const Affine& m)
+{
+    float size = std::abs(m.a) + std::abs(m.b) + std::abs(m.c) + std::abs(m.d);
+    return std::abs(m.b) <= 1e-5f * size && std::abs(m.c) <= 1e-5f * size;
+}
+
+// The output rect (float pixels, y-down) an axis-aligned local rect lands on, and which way it is mirrored.
+struct PixelBox {
+    float left, top, right, bottom;
+    bool flipX, flipY;
+};
+
+PixelBox pixelBox(const Affine& toPixels, const Rect& local)
+{
+    Vec2 p0 = toPixels.apply({local.x, local.y + local.h}); // the local top-left corner
+    Vec2 p1 = toPixels.apply({local.x + local.w, local.y});
+    return {std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y), p0.x > p1.x,
+            p0.y > p1.y};
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b)
+{
+    SDL_Rect out {};
+    if (SDL_IntersectRect(&a, &b, &out) == SDL_FALSE)
+        return {0, 0, 0, 0};
+    return out;
+}
+
+} // namespace
+
+// =============================================================================================
+// Start-up and shutdown
+// =============================================================================================
+
+Result<std::unique_ptr<RenderBackend>> createSdlBackend(const BackendOptions& options)
+{
+    return SdlRenderBackend::create(options);
+}
+
+Result<std::unique_ptr<RenderBackend>> SdlRenderBackend::create(const BackendOptions& options)
+{
+    std::unique_ptr<SdlRenderBackend> backend(new SdlRenderBackend());
+    Status opened = options.mode == WindowMode::Headless ? backend->openHeadless() : backend->openWindow(options);
+    if (!opened)
+        return Result<std::unique_ptr<RenderBackend>>::failure(opened.error());
+    backend->m_masks = std::make_unique<ShapeMaskCache>(backend->m_renderer);
+    backend->m_fonts = std::make_unique<FontLibrary>();
+    SDL_SetRenderDrawBlendMode(backend->m_renderer, SDL_BLENDMODE_BLEND);
+    backend->refreshGeometry();
+    return Result<std::unique_ptr<RenderBackend>>::success(std::move(backend));
+}
+
+Status SdlRenderBackend::openHeadless()
+{
+    // Headless needs no video driver at all: the software renderer draws into a surface in memory,
+    // so this works on a machine with no display. Only the event queue is started, so that a
+    // Ctrl-C (which SDL turns into SDL_QUIT) still ends a scripted run.
+    m_headless = true;
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        return Status::failure(std::string("cannot start SDL events: ") + SDL_GetError());
+    m_subsystems = SDL_INIT_EVENTS;
+    m_target = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!m_target)
+        return Status::failure(std::string("cannot make the headless frame: ") + SDL_GetError());
+    m_renderer = SDL_CreateSoftwareRenderer(m_target);
+    if (!m_renderer)
+        return Status::failure(std::string("cannot make the headless renderer: ") + SDL_GetError());
+    m_software = true;
+    m_rendererName = "software";
+    return Status::success();
+}
+
+Status SdlRenderBackend::openWindow(const BackendOptions& options)
+{
+    // Touches come as finger events and clicks as mouse events; SDL's copies of each would double them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Status::failure(std::string("cannot open a window (") + SDL_GetError() +
+                               "); run with --headless where there is no display");
+    m_subsystems = SDL_INIT_VIDEO;
+
+    RendererChoice choice = rendererChoice();
+    bool accelerated = choice == RendererChoice::Accelerated || (choice == RendererChoice::Auto && glHasRealGpu());
+    if (!accelerated) {
+        // Without this SDL backs the window surface with a GL texture, which is what made presenting slow.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+
+    int width = std::max(1, options.windowWidth), height = std::max(1, options.windowHeight);
+    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window)
+        return Status::failure(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(m_window, 180, 320);
+
+    if (accelerated) {
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
+        if (!m_renderer) {
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "no accelerated renderer (%s); drawing in software",
+                        SDL_GetError());
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+    }
+    if (!m_renderer)
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_renderer)
+        return Status::failure(std::string("cannot make a renderer for the window: ") + SDL_GetError());
+
+    SDL_RendererInfo info {};
+    SDL_GetRendererInfo(m_renderer, &info);
+    m_rendererName = info.name ? info.name : "unknown";
+    m_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    return Status::success();
+}
+
+SdlRenderBackend::~SdlRenderBackend()
+{
+    for (auto& [id, entry] : m_textures)
+        SDL_DestroyTexture(entry.texture);
+    m_textures.clear();
+    m_masks.reset();
+    m_fonts.reset();
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
+    if (m_target)
+        SDL_FreeSurface(m_target);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    if (m_subsystems)
+        SDL_QuitSubSystem(m_subsystems);
+}
+
+void SdlRenderBackend::refreshGeometry()
+{
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+        return;
+    int windowWidth = width, windowHeight = height;
+    if (m_window)
+        SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+    m_box = Letterbox::fit(width, height);
+    m_input.setGeometry(m_box, windowWidth, windowHeight);
+    Rect canvas = m_box.canvasPixels();
+    m_canvasClip = intersect(snap(canvas.x, canvas.y, canvas.x + canvas.w, canvas.y + canvas.h), {0, 0, width, height});
+}
+
+std::string SdlRenderBackend::description() const
+{
+    std::string size = std::to_string(m_box.outputWidth) + "x" + std::to_string(m_box.outputHeight);
+    return (m_headless ? "headless " : "") + m_rendererName + " " + size;
+}
+
+// =============================================================================================
+// Textures
+// =============================================================================================
+
+Result<TextureInfo> SdlRenderBackend::addTexture(const std::uint32_t* argb, int width, int height, bool opaque)
+{
+    SDL_Texture* texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture)
+        return Result<TextureInfo>::failure(std::string("cannot make a ") + std::to_string(width) + "x" +
+                                            std::to_string(height) + " texture: " + SDL_GetError());
+    SDL_UpdateTexture(texture, nullptr, argb, width * 4);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    TextureId id = m_nextId++;
+    if (m_nextId == 0)
+        m_nextId = 1;
+    m_textures[id] = {texture, width, height, opaque};
+    return Result<TextureInfo>::success({id, width, height});
+}
+
+Result<TextureInfo> SdlRenderBackend::loadPicture(const std::filesystem::path& file, PictureHint hint)
+{
+    auto decoded = PictureDecoder::decodeFile(file, hint);
+    if (!decoded)
+        return Result<TextureInfo>::failure(decoded.error());
+    const DecodedPicture& picture = decoded.value();
+    auto added = addTexture(picture.pixels.data(), picture.width, picture.height, picture.opaque);
+    if (!added)
+        return Result<TextureInfo>::failure("picture '" + file.string() + "': " + added.error());
+    return added;
+}
+
+Result<TextureInfo> SdlRenderBackend::textureFromPixels(const std::uint8_t* rgba, int width, int height)
+{
+    if (!rgba || width <= 0 || height <= 0)
+        return Result<TextureInfo>::failure("textureFromPixels: no pixels (" + std::to_string(width) + "x" +
+                                            std::to_string(height) + ")");
+    std::vector<std::uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height));
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                      width * 4);
+    bool opaque = std::all_of(argb.begin(), argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    return addTexture(argb.data(), width, height, opaque);
+}
+
+TextureInfo SdlRenderBackend::renderText(const TextSpec& spec)
+{
+    TextRenderer renderer(*m_fonts);
+    TextBitmap bitmap = renderer.render(spec, m_box.scale);
+    if (bitmap.width <= 0 || bitmap.height <= 0)
+        return {};
+    auto added = addTexture(bitmap.pixels.data(), bitmap.width, bitmap.height, false);
+    if (!added) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "text: %s", added.error().c_str());
+        return {};
+    }
+    return {added.value().id, bitmap.canvasWidth, bitmap.canvasHeight};
+}
+
+void SdlRenderBackend::releaseTexture(TextureId id)
+{
+    auto found = m_textures.find(id);
+    if (found == m_textures.end())
+        return;
+    SDL_DestroyTexture(found->second.texture);
+    m_textures.erase(found);
+}
+
+// =============================================================================================
+// Drawing
+// =============================================================================================
+
+void SdlRenderBackend::drawFrame(const std::vector<DrawCommand>& commands, Color clear)
+{
+    render(commands, clear);
+    SDL_RenderPresent(m_renderer);
+    m_lastCommands = commands;
+    m_lastClear = clear;
+    m_drewFrame = true;
+    m_frameWidth = m_box.outputWidth;
+    m_frameHeight = m_box.outputHeight;
+}
+
+void SdlRenderBackend::render(const std::vector<DrawCommand>& commands, Color clear)
+{
+    refreshGeometry();
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_clipValid = false;
+    SDL_Color background = toSdl(clear);
+    background.a = 255;
+    bool bars = m_canvasClip.x > 0 || m_canvasClip.y > 0 || m_canvasClip.w < m_box.outputWidth ||
+                m_canvasClip.h < m_box.outputHeight;
+    SDL_Color first = bars ? kBarColor : background;
+    SDL_SetRenderDrawColor(m_renderer, first.r, first.g, first.b, 255);
+    SDL_RenderClear(m_renderer);
+    if (bars)
+        fillRect(m_canvasClip, background);
+    for (const DrawCommand& command : commands)
+        draw(command);
+}
+
+void SdlRenderBackend::setClip(const SDL_Rect& clip)
+{
+    if (m_clipValid && SDL_RectEquals(&clip, &m_clip))
+        return;
+    m_clip = clip;
+    m_clipValid = true;
+    SDL_RenderSetClipRect(m_renderer, &m_clip);
+}
+
+void SdlRenderBackend::fillRect(const SDL_Rect& rect, SDL_Color color)
+{
+    if (rect.w <= 0 || rect.h <= 0 || color.a == 0)
+        return;
+    SDL_SetRenderDrawBlendMode(m_renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(m_renderer, &rect);
+}
+
+void SdlRenderBackend::draw(const DrawCommand& command)
+{
+    SDL_Color tint = toSdl(command.color);
+    if (tint.a == 0 || command.local.w == 0 || command.local.h == 0)
+        return;
+    SDL_Rect clip = m_canvasClip;
+    if (command.clipped) {
+        Rect c = m_box.toPixels(command.clip);
+        clip = intersect(clip, snap(c.x, c.y, c.x + c.w, c.y + c.h));
+    }
+    if (clip.w <= 0 || clip.h <= 0)
+        return;
+    setClip(clip);
+
+    Affine toPixels = m_box.canvasToPixels() * command.transform;
+    switch (command.kind) {
+    case DrawKind::Texture:
+        drawTexture(command, toPixels, tint);
+        break;
+    case DrawKind::Solid:
+        drawSolid(command, toPixels, tint);
+        break;
+    case DrawKind::RoundedRect:
+        drawRoundedRect(command, toPixels, tint);
+        break;
+    case DrawKind::Ellipse:
+    case DrawKind::Ring:
+        drawMaskShape(command, toPixels, tint);
+        break;
+    }
+}
+
+void SdlRenderBackend::drawQuad(SDL_Texture* texture, const Affine& toPixels, const Rect& local, const Rect& uv,
+                                SDL_Color tint)
+{
+    auto vertex = [&](float x, float y, float u, float v) {
+        Vec2 p = toPixels.apply({x, y});
+        return SDL_Vertex {{p.x, p.y}, tint, {u, v}};
+    };
+    // Local y is up and texture v is down: the local top edge (y + h) takes the uv rect's first row.
+    SDL_Vertex vertices[4] = {
+        vertex(local.x, local.y + local.h, uv.x, uv.y),
+        vertex(local.x + local.w, local.y + local.h, uv.x + uv.w, uv.y),
+        vertex(local.x + local.w, local.y, uv.x + uv.w, uv.y + uv.h),
+        vertex(local.x, local.y, uv.x, uv.y + uv.h),
+    };
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    if (texture) {
+        // The vertex colour is the tint here; the texture's own modulation must not apply twice.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderGeometry(m_renderer, texture, vertices, 4, kIndices, 6);
+}
+
+void SdlRenderBackend::drawTexture(const DrawCommand& command, const Affine& toPixels, SDL_Color tint)
+{
+    auto found = m_textures.find(command.texture);
+    if (found == m_textures.end())
+        return;
+    const TextureEntry& entry = found->second;
+    const Rect& uv = command.uv;
+    if (!isAxisAligned(toPixels) || uv.w <= 0 || uv.h <= 0) {
+        drawQuad(entry.texture, toPixels, command.local, uv, tint);
+        return;
+    }
+    SDL_Rect source = snap(uv.x * entry.width, uv.y * entry.height, (uv.x + uv.w) * entry.width,
+                           (uv.y + uv.h) * entry.height);
+    source = intersect(source, {0, 0, entry.width, entry.height});
+    if (source.w <= 0 || source.h <= 0)
+        return;
+    PixelBox box = pixelBox(toPixels, command.local);
+    SDL_Rect target = snap(box.left, box.top, box.right, box.bottom);
+    // Within half a pixel of the source size, draw 1:1: text and pixel art stay sharp instead of
+    // being resampled by a pixel's difference.
+    if (std::abs((box.right - box.left) - source.w) <= 0.5f && std::abs((box.bottom - box.top) - source.h) <= 0.5f) {
+        target.w = source.w;
+        target.h = source.h;
+    }
+    if (target.w <= 0 || target.h <= 0)
+        return;
+    SDL_SetTextureColorMod(entry.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(entry.texture, tint.a);
+    SDL_SetTextureBlendMode(entry.texture, entry.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_FRect targetF {static_cast<float>(target.x), static_cast<float>(target.y), static_cast<float>(target.w),
+                       static_cast<float>(target.h)};
+    if (box.flipX || box.flipY) {
+        auto flip = static_cast<SDL_RendererFlip>((box.flipX ? SDL_FLIP_HORIZONTAL : 0) | (box.flipY ? SDL_FLIP_VERTICAL : 0));
+        SDL_RenderCopyExF(m_renderer, entry.texture, &source, &targetF, 0, nullptr, flip);
+    } else {
+        SDL_RenderCopyF(m_renderer, entry.texture, &source, &targetF);
+    }
+}
+
+void SdlRenderBackend::drawSolid(const DrawCommand& command, const Affine& toPixels, SDL_Color tint)
+{
+    if (!isAxisAligned(toPixels)) {
+        drawQuad(nullptr, toPixels, command.local, {0, 0, 1, 1}, tint);
+        return;
+    }
+    PixelBox box = pixelBox(toPixels, command.local);
+    fillRect(snap(box.left, box.top, box.right, box.bottom), tint);
+}
+
+void SdlRenderBackend::drawRoundedRect(const DrawCommand& command, const Affine& toPixels, SDL_Color tint)
+{
+    float radius = std::max(0.f, command.radius * m_box.scale);
+    if (!isAxisAligned(toPixels)) {
+        drawMaskShape(command, toPixels, tint);
+        return;
+    }
+    PixelBox box = pixelBox(toPixels, command.local);
+    SDL_Rect rect = snap(box.left, box.top, box.right, box.bottom);
+    int r = std::min({static_cast<int>(std::lround(radius)), rect.w / 2, rect.h / 2});
+    if (r <= 0) {
+        fillRect(rect, tint);
+        return;
+    }
+    // Nine-slice: the corners come from one cached circle of radius r (its four quadrants), the rest
+    // is three plain fills. The pieces tile without overlap, so translucent panels blend evenly, and an
+    // animated panel size costs no new mask.
+    SDL_Texture* circle = m_masks->mask({ShapeMask::RoundedRect, 2 * r, 2 * r, 4 * r});
+    if (!circle) {
+        fillRect(rect, tint);
+        return;
+    }
+    SDL_SetTextureColorMod(circle, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(circle, tint.a);
+    SDL_SetTextureBlendMode(circle, SDL_BLENDMODE_BLEND);
+    int right = rect.x + rect.w - r, bottom = rect.y + rect.h - r;
+    const SDL_Rect corners[4][2] = {
+        {{0, 0, r, r}, {rect.x, rect.y, r, r}},
+        {{r, 0, r, r}, {right, rect.y, r, r}},
+        {{0, r, r, r}, {rect.x, bottom, r, r}},
+        {{r, r, r, r}, {right, bottom, r, r}},
+    };
+    for (const auto& [source, target] : corners)
+        SDL_RenderCopy(m_renderer, circle, &source, &target);
+    fillRect({rect.x + r, rect.y, rect.w - 2 * r, rect.h}, tint);
+    fillRect({rect.x, rect.y + r, r, rect.h - 2 * r}, tint);
+    fillRect({right, rect.y + r, r, rect.h - 2 * r}, tint);
+}
+
+void SdlRenderBackend::drawMaskShape(const DrawCommand& command, const Affine& toPixels, SDL_Color tint)
+{
+    ShapeMask kind = command.kind == DrawKind::Ring          ? ShapeMask::Ring
+                     : command.kind == DrawKind::RoundedRect ? ShapeMask::RoundedRect
+                                                             : ShapeMask::Ellipse;
+    int radius = static_cast<int>(std::lround(std::max(0.f, command.radius * m_box.scale) * 4));
+    if (isAxisAligned(toPixels)) {
+        PixelBox box = pixelBox(toPixels, command.local);
+        SDL_Rect target = snap(box.left, box.top, box.right, box.bottom);
+        SDL_Texture* mask = m_masks->mask({kind, target.w, target.h, radius});
+        if (!mask)
+            return;
+        SDL_SetTextureColorMod(mask, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(mask, tint.a);
+        SDL_SetTextureBlendMode(mask, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(m_renderer, mask, nullptr, &target);
+        return;
+    }
+    // Rotated or sheared: a mask at the size of the quad's sides, mapped onto the quad.
+    float sideX = toPixels.applyVector({command.local.w, 0}).length();
+    float sideY = toPixels.applyVector({0, command.local.h}).length();
+    int width = static_cast<int>(std::lround(sideX)), height = static_cast<int>(std::lround(sideY));
+    SDL_Texture* mask = m_masks->mask({kind, width, height, radius});
+    if (mask)
+        drawQuad(mask, toPixels, command.local, {0, 0, 1, 1}, tint);
+}
+
+// =============================================================================================
+// Screenshots, input, system services
+// =============================================================================================
+
+Status SdlRenderBackend::saveScreenshot(const std::filesystem::path& file)
+{
+    if (!m_drewFrame)
+        return Status::failure("no frame has been drawn yet to save as '" + file.string() + "'");
+    refreshGeometry();
+    // The software renderer's surface still holds the presented frame; GL's back buffer does not
+    // after a present, so the frame is drawn again (same commands, same pixels) and read unpresented.
+    if (!m_software || m_frameWidth != m_box.outputWidth || m_frameHeight != m_box.outputHeight)
+        render(m_lastCommands, m_lastClear);
+    int width = m_box.outputWidth, height = m_box.outputHeight;
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
+        return Status::failure("cannot read the frame for '" + file.string() + "': " + SDL_GetError());
+    return PngWriter::writeRgb(file, pixels.data(), width, height, width * 4);
+}
+
+void SdlRenderBackend::pollEvents(std::vector<InputEvent>& out)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (m_headless) {
+            // Nothing can reach a window that does not exist; a quit can only be a signal.
+            if (event.type == SDL_QUIT)
+                out.push_back({.type = InputEvent::Type::Quit});
+            continue;
+        }
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            refreshGeometry();
+        if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
+            m_masks->clear(); // masks are rebuilt on demand; pictures are the engine's to reload
+        m_input.translate(event, out);
+    }
+}
+
+bool SdlRenderBackend::openUrl(const std::string& url)
+{
+    if (m_headless) {
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "headless: not opening %s", url.c_str());
+        return true;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "cannot open %s: %s", url.c_str(), SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlRenderBackend::setClipboardText(const std::string& text)
+{
+    if (m_headless) {
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "headless: clipboard not set (%zu bytes)", text.size());
+        return;
+    }
+    if (SDL_SetClipboardText(text.c_str()) != 0)
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "cannot set the clipboard: %s", SDL_GetError());
+}
+
+} // namespace spotdiff

@@ -1,0 +1,105 @@
+#pragma once
+// The SDL2 renderer behind RenderBackend: a resizable window (or, headless, a 1080x1920 surface in
+// memory) with the canvas letterboxed into it.
+//
+// Which renderer draws a window: SPOTDIFF_RENDERER=software|accelerated|auto (default software).
+// On a machine without a GPU the "accelerated" renderer is Mesa's llvmpipe behind GL, and presenting a
+// frame through it costs about 9 ms against under 1 ms for SDL's software renderer blitting straight
+// into the window's shared-memory framebuffer; so software is the default, "auto" asks GL for its
+// renderer name and only takes the accelerated path when that is not a software rasteriser.
+#include "platform/RenderBackend.h"
+#include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/InputMapper.h"
+#include "platform/sdl/Letterbox.h"
+#include "platform/sdl/ShapeMaskCache.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <unordered_map>
+
+namespace spotdiff {
+
+class SdlRenderBackend final : public RenderBackend {
+public:
+    static Result<std::unique_ptr<RenderBackend>> create(const BackendOptions& options);
+    ~SdlRenderBackend() override;
+    SdlRenderBackend(const SdlRenderBackend&) = delete;
+    SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+
+    Result<TextureInfo> loadPicture(const std::filesystem::path& file, PictureHint hint) override;
+    Result<TextureInfo> textureFromPixels(const std::uint8_t* rgba, int width, int height) override;
+    TextureInfo renderText(const TextSpec& spec) override;
+    void releaseTexture(TextureId id) override;
+
+    void drawFrame(const std::vector<DrawCommand>& commands, Color clear) override;
+    Status saveScreenshot(const std::filesystem::path& file) override;
+
+    void pollEvents(std::vector<InputEvent>& out) override;
+
+    int outputWidth() const override { return m_box.outputWidth; }
+    int outputHeight() const override { return m_box.outputHeight; }
+    std::string description() const override;
+
+    // Headless, these only log: a scripted run must not open browsers or overwrite the clipboard.
+    bool openUrl(const std::string& url) override;
+    void setClipboardText(const std::string& text) override;
+
+    // The colour of the bars around a letterboxed canvas.
+    static constexpr SDL_Color kBarColor {18, 18, 22, 255};
+
+private:
+    SdlRenderBackend() = default;
+    Status openHeadless();
+    Status openWindow(const BackendOptions& options);
+    void refreshGeometry();
+
+    struct TextureEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0; // pixels
+        int height = 0;
+        bool opaque = false;
+    };
+    Result<TextureInfo> addTexture(const std::uint32_t* argb, int width, int height, bool opaque);
+
+    void render(const std::vector<DrawCommand>& commands, Color clear);
+    void draw(const DrawCommand& command);
+    void drawTexture(const DrawCommand& command, const Affine& toPixels, SDL_Color tint);
+    void drawSolid(const DrawCommand& command, const Affine& toPixels, SDL_Color tint);
+    void drawRoundedRect(const DrawCommand& command, const Affine& toPixels, SDL_Color tint);
+    void drawMaskShape(const DrawCommand& command, const Affine& toPixels, SDL_Color tint);
+    // Any quad under any affine, textured or not.
+    void drawQuad(SDL_Texture* texture, const Affine& toPixels, const Rect& local, const Rect& uv, SDL_Color tint);
+    void fillRect(const SDL_Rect& rect, SDL_Color color);
+    void setClip(const SDL_Rect& clip);
+
+    SDL_Window* m_window = nullptr;
+    SDL_Surface* m_target = nullptr; // headless only
+    SDL_Renderer* m_renderer = nullptr;
+    Uint32 m_subsystems = 0;
+    bool m_headless = false;
+    bool m_software = true;
+    std::string m_rendererName;
+
+    Letterbox m_box;
+    InputMapper m_input;
+    std::unique_ptr<ShapeMaskCache> m_masks;
+    std::unique_ptr<FontLibrary> m_fonts;
+
+    std::unordered_map<TextureId, TextureEntry> m_textures;
+    TextureId m_nextId = 1;
+
+    // The last frame, replayed for a screenshot when the renderer's buffer cannot be read after
+    // presenting (GL) or the window changed size since.
+    std::vector<DrawCommand> m_lastCommands;
+    Color m_lastClear;
+    bool m_drewFrame = false;
+    int m_frameWidth = 0;
+    int m_frameHeight = 0;
+
+    SDL_Rect m_canvasClip {};
+    SDL_Rect m_clip {};
+    bool m_clipValid = false;
+};
+
+} // namespace spotdiff

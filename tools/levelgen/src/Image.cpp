@@ -1,0 +1,69 @@
+#include "Image.h"
+
+#include <cairo.h>
+
+#include <cassert>
+#include <cstring>
+
+namespace levelgen {
+
+Image::Image(int width, int height)
+    : m_width(width)
+    , m_height(height)
+    , m_data(static_cast<std::size_t>(width) * height * 4, 0)
+{
+}
+
+Image Image::fromSurface(cairo_surface_t* surface)
+{
+    cairo_surface_flush(surface);
+    int w = cairo_image_surface_get_width(surface);
+    int h = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* src = cairo_image_surface_get_data(surface);
+    Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t v = row[x];
+            std::uint32_t a = v >> 24;
+            std::uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+            if (a != 0 && a != 255) {
+                r = (r * 255 + a / 2) / a;
+                g = (g * 255 + a / 2) / a;
+                b = (b * 255 + a / 2) / a;
+            }
+            std::uint8_t* p = img.pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(r);
+            p[1] = static_cast<std::uint8_t>(g);
+            p[2] = static_cast<std::uint8_t>(b);
+            p[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    return img;
+}
+
+Image Image::composite(const Image& layer) const
+{
+    assert(layer.width() == m_width && layer.height() == m_height);
+    Image out = *this;
+    const std::size_t n = static_cast<std::size_t>(m_width) * m_height;
+    const std::uint8_t* l = layer.data().data();
+    std::uint8_t* o = out.data().data();
+    for (std::size_t i = 0; i < n; ++i, l += 4, o += 4) {
+        unsigned a = l[3];
+        if (a == 0)
+            continue;
+        if (a == 255) {
+            std::memcpy(o, l, 3);
+            o[3] = 255;
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+            o[c] = static_cast<std::uint8_t>((l[c] * a + o[c] * (255 - a) + 127) / 255);
+        o[3] = static_cast<std::uint8_t>(a + (o[3] * (255 - a) + 127) / 255);
+    }
+    return out;
+}
+
+} // namespace levelgen
