@@ -325,6 +325,15 @@ Status Layout::loadFolder(const std::filesystem::path& folder)
         text << in.rdbuf();
         if (!in.good() && !in.eof())
             return Status::failure(file.string() + ": cannot be read");
+        // A file with none of the layout's own keys is plain data shared with the tools (the
+        // content area of the play pictures, for one): it goes under "values" by its name.
+        json doc = json::parse(text.str(), nullptr, false, true);
+        bool layoutFile = doc.is_object() && (doc.contains("palette") || doc.contains("templates") ||
+                                              doc.contains("objects") || doc.contains("values"));
+        if (doc.is_object() && !layoutFile) {
+            m_values[file.stem().string()] = doc;
+            continue;
+        }
         if (Status s = loadText(text.str(), file.filename().string()); !s)
             return s;
     }

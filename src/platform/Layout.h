@@ -1,7 +1,8 @@
 #pragma once
 // The screen layout as data. Every *.json file of the layout folder is read at start, in name
 // order; each may hold "palette" (named colours), "templates" (object descriptions instantiated by
-// the game) and "objects" (built under the canvas, or under "parent").
+// the game) and "objects" (built under the canvas, or under "parent"). A file with none of these
+// keys is data shared with the tools: it is kept under values()[its file stem].
 //
 // An object description: name, tag, active, anchor/pivot/pos/size/offsets/scale/rotation, the UI
 // parts image/text/button/group/clip/scroll/pages/zoom/slider/animator/audio, "components" (game

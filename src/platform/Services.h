@@ -20,6 +20,7 @@ struct Services {
     bool developer = false;            // developer keys on
     bool effectsMuted = false;
     bool headless = false;
+    bool offline = false;              // --offline: the network counts as unreachable
 
     static Services& get();
 

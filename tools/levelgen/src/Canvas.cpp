@@ -60,10 +60,15 @@ void Canvas::poly(std::initializer_list<double> xy)
 
 void Canvas::shaded(Rgb base, double outline, double light, double shade)
 {
+    shadedInk(base, ink(base), outline, light, shade);
+}
+
+void Canvas::shadedInk(Rgb base, Rgb inkColor, double outline, double light, double shade)
+{
     double x0, y0, x1, y1;
     cairo_fill_extents(m_cr, &x0, &y0, &x1, &y1);
     if (outline > 0) {
-        setColor(ink(base));
+        setColor(inkColor);
         cairo_set_line_width(m_cr, outline * 2);
         cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke_preserve(m_cr);

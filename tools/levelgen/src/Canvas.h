@@ -45,6 +45,8 @@ public:
 
     // ---- painting the current path (each consumes it) ----
     void shaded(Rgb base, double outline = 2.2, double light = 0.22, double shade = 0.18);
+    // As `shaded`, with an outline colour of one's own (soft things: clouds, snow, smoke).
+    void shadedInk(Rgb base, Rgb inkColor, double outline, double light = 0.22, double shade = 0.18);
     void rounded(Rgb base, double outline = 2.2); // radial highlight, for balls, fruit, domes
     void flat(Rgb c, double alpha = 1.0);
     void flatOutlined(Rgb c, double outline = 2.2);

@@ -24,7 +24,7 @@ enum class PropKind {
 
 // Kinds of one group may stand in for each other in a "swapped" difference.
 enum class SwapGroup {
-    None, SkyThing, SpaceCraft, SmallPlant, Tree, GroundThing, Container, StreetThing, BeachToy, SeaCreature,
+    None, SkyThing, SpaceThing, SpaceCraft, SmallPlant, Tree, GroundThing, Container, StreetThing, BeachToy, SeaCreature,
     SmallAnimal, BigAnimal, Vehicle, Boat, Fruit, Tableware, WallThing
 };
 

@@ -1,0 +1,135 @@
+#include "app/CommandLine.h"
+
+#include "app/Game.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <iostream>
+
+namespace spotdiff {
+
+const char* CommandLine::usage()
+{
+    return "usage:\n"
+           "  spotdiff [--data-dir DIR] [--content-url URL] [--offline] [--now YYYY-MM-DDTHH:MM]\n"
+           "           [--headless] [--fixed-step] [--script FILE] [--developer] [--version] [--help]\n"
+           "  spotdiff prefs [--data-dir DIR]                      print the preference store as JSON\n"
+           "  spotdiff prefs [--data-dir DIR] set KEY INT          write an integer\n"
+           "  spotdiff prefs [--data-dir DIR] set-string KEY TEXT  write a string\n";
+}
+
+Result<CommandLine> CommandLine::parse(const std::vector<std::string>& args)
+{
+    using R = Result<CommandLine>;
+    CommandLine cl;
+    size_t i = 0;
+    if (!args.empty() && args[0] == "prefs") {
+        cl.mode = Mode::Prefs;
+        i = 1;
+    }
+    auto value = [&](const std::string& flag) -> std::optional<std::string> {
+        if (i + 1 >= args.size())
+            return std::nullopt;
+        (void)flag;
+        return args[++i];
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--data-dir") {
+            auto v = value(a);
+            if (!v)
+                return R::failure("--data-dir needs a folder");
+            cl.game.dataDir = *v;
+        } else if (cl.mode == Mode::Prefs) {
+            cl.prefsArgs.push_back(a);
+        } else if (a == "--content-url") {
+            auto v = value(a);
+            if (!v)
+                return R::failure("--content-url needs an address");
+            cl.game.contentUrl = *v;
+        } else if (a == "--offline") {
+            cl.game.offline = true;
+        } else if (a == "--now") {
+            auto v = value(a);
+            auto t = v ? Clock::parse(*v) : std::nullopt;
+            if (!t)
+                return R::failure("--now needs a local date and time like 2026-12-24T09:30");
+            cl.game.now = t;
+        } else if (a == "--headless") {
+            cl.game.headless = true;
+        } else if (a == "--fixed-step") {
+            cl.game.fixedStep = true;
+        } else if (a == "--script") {
+            auto v = value(a);
+            if (!v)
+                return R::failure("--script needs a file");
+            cl.game.script = *v;
+        } else if (a == "--developer") {
+            cl.game.developer = true;
+        } else if (a == "--version") {
+            cl.mode = Mode::Version;
+        } else if (a == "--help" || a == "-h") {
+            cl.mode = Mode::Help;
+        } else {
+            return R::failure("unknown argument \"" + a + "\"");
+        }
+    }
+    if (cl.mode == Mode::Prefs && !cl.prefsArgs.empty()) {
+        const auto& p = cl.prefsArgs;
+        if (p[0] == "set") {
+            int parsed = 0;
+            if (p.size() != 3)
+                return R::failure("prefs set needs KEY INT");
+            auto [end, ec] = std::from_chars(p[2].data(), p[2].data() + p[2].size(), parsed);
+            if (ec != std::errc() || end != p[2].data() + p[2].size())
+                return R::failure("prefs set: \"" + p[2] + "\" is not a whole number");
+        } else if (p[0] == "set-string") {
+            if (p.size() != 3)
+                return R::failure("prefs set-string needs KEY TEXT (quote a TEXT with spaces)");
+        } else {
+            return R::failure("prefs: unknown command \"" + p[0] + "\"");
+        }
+    }
+    return R::success(std::move(cl));
+}
+
+int runPrefsCommand(const CommandLine& command)
+{
+    std::filesystem::path dataDir = command.game.dataDir.empty() ? defaultDataDir() : command.game.dataDir;
+    std::filesystem::path file = Game::storeFile(dataDir);
+    const auto& p = command.prefsArgs;
+    if (p.empty() && !std::filesystem::exists(file)) {
+        std::cout << "{}\n"; // nothing stored yet; do not make a store just to print it
+        return 0;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    auto store = PreferenceStore::open(file);
+    if (!store.ok()) {
+        std::cerr << "spotdiff: " << store.error() << "\n";
+        return 1;
+    }
+    PreferenceStore& prefs = *store.value();
+    if (p.empty()) {
+        nlohmann::json out = nlohmann::json::object();
+        for (auto& e : prefs.all()) {
+            if (auto* v = std::get_if<int>(&e.value))
+                out[e.key] = *v;
+            else
+                out[e.key] = std::get<std::string>(e.value);
+        }
+        std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        return 0;
+    }
+    Status s = p[0] == "set" ? prefs.setInt(p[1], std::stoi(p[2])) : prefs.setString(p[1], p[2]);
+    if (!s) {
+        std::cerr << "spotdiff: " << s.error() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace spotdiff

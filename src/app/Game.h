@@ -1,0 +1,49 @@
+#pragma once
+// The game put together: the store, the back ends, the scene with the layout, the frame loop.
+// main() and the test harness both boot it through here, so tests run the real game.
+#include "app/GameOptions.h"
+#include "platform/Engine.h"
+#include "platform/Layout.h"
+#include "platform/PreferenceStore.h"
+#include "platform/RenderBackend.h"
+#include "platform/Scene.h"
+#include "platform/ScriptRunner.h"
+
+#include <memory>
+
+namespace spotdiff {
+
+class Game {
+public:
+    static Result<std::unique_ptr<Game>> boot(const GameOptions& options);
+    ~Game();
+
+    // Runs the frame loop (and the script, if one was given) until quit. Returns the exit code.
+    int run();
+
+    Engine& engine() { return *m_engine; }
+    Scene& scene() { return *m_scene; }
+    Layout& layout() { return *m_layout; }
+    PreferenceStore& prefs() { return *m_prefs; }
+    RenderBackend* backend() { return m_render.get(); }
+    const GameOptions& options() const { return m_options; }
+
+    // The built-in resources when none are given: the build tree's, or SPOTDIFF_RESOURCES.
+    static std::filesystem::path defaultResourceDir();
+    static std::filesystem::path storeFile(const std::filesystem::path& dataDir) { return dataDir / "prefs.sqlite"; }
+
+private:
+    Game() = default;
+    GameOptions m_options;
+    // Declared in the order they are made; destroyed in reverse, so the scene goes before the
+    // back ends its pictures and texts live on.
+    std::unique_ptr<PreferenceStore> m_prefs;
+    std::unique_ptr<RenderBackend> m_render;
+    std::unique_ptr<AudioBackend> m_audio;
+    std::unique_ptr<Scene> m_scene;
+    std::unique_ptr<Layout> m_layout;
+    std::unique_ptr<Engine> m_engine;
+    std::optional<ScriptRunner> m_script;
+};
+
+} // namespace spotdiff

@@ -1,0 +1,70 @@
+#pragma once
+// The frame loop. One frame: the input of the frame (from the machine and from a script) goes to
+// Input and the EventSystem, the scene takes one step (starts, updates, delayed calls, tasks,
+// destroy sweep), then the shown tree is drawn.
+//
+// Real time: frames are paced to 60 per second and the step is the frame's measured duration
+// (capped at 0.1 s, so a stall does not make timers jump). Fixed step: every step is exactly 1/60 s
+// and frames run as fast as the machine allows. Headless, a frame is only drawn when a screenshot
+// or a benchmark asks for it.
+#include "platform/EventSystem.h"
+#include "platform/RenderBackend.h"
+#include "platform/SceneRenderer.h"
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace spotdiff {
+
+class Scene;
+
+struct EngineOptions {
+    bool fixedStep = false;
+    bool headless = false;
+};
+
+class Engine {
+public:
+    static constexpr float kFixedStep = 1.f / 60.f;
+
+    Engine(Scene& scene, RenderBackend* backend, EngineOptions options);
+
+    // Events that a script or a test adds to the next frame, after the machine's own.
+    void inject(const InputEvent& event) { m_injected.push_back(event); }
+    // Runs before the scene's step of every frame (the script runner).
+    void setBeforeStep(std::function<void()> hook) { m_beforeStep = std::move(hook); }
+
+    void frame();
+    // Runs frames until quit() or the window is closed.
+    void run();
+    void quit() { m_quit = true; }
+    bool quitting() const { return m_quit; }
+
+    // Draws the shown tree now (headless frames are not drawn on their own).
+    void render();
+    // Draws the shown tree and writes exactly that as a PNG.
+    Status screenshot(const std::filesystem::path& file);
+
+    Scene& scene() { return m_scene; }
+    EventSystem& events() { return m_events; }
+    SceneRenderer& renderer() { return m_renderer; }
+    float lastFrameSeconds() const { return m_lastFrameSeconds; }
+
+private:
+    Scene& m_scene;
+    RenderBackend* m_backend;
+    EngineOptions m_options;
+    EventSystem m_events;
+    SceneRenderer m_renderer;
+    std::vector<InputEvent> m_frameEvents;
+    std::vector<InputEvent> m_injected;
+    std::vector<DrawCommand> m_commands;
+    std::function<void()> m_beforeStep;
+    std::chrono::steady_clock::time_point m_lastFrame;
+    bool m_started = false;
+    bool m_quit = false;
+    float m_lastFrameSeconds = 0;
+};
+
+} // namespace spotdiff

@@ -1,0 +1,59 @@
+#pragma once
+// Plays a script of player actions and expectations through the engine, one command a line:
+//   wait SECONDS · frames N · tap NAME · tap-at X Y · drag X1 Y1 X2 Y2 SECONDS ·
+//   pinch X Y FACTOR SECONDS · key NAME · screenshot FILE.png · expect-shown NAME ·
+//   expect-hidden NAME · expect-text NAME TEXT · expect-pref KEY VALUE · quit
+// Blank lines and lines starting with # are skipped. Taps and drags are real pointer events fed to
+// the same path as the machine's, so they hit what a player's finger would.
+#include "platform/Geometry.h"
+#include "platform/Result.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace spotdiff {
+
+class Engine;
+class PreferenceStore;
+
+class ScriptRunner {
+public:
+    struct Command {
+        int line = 0;
+        std::string verb;
+        std::vector<std::string> args; // split on spaces
+        std::string rest;              // everything after the first argument (TEXT, VALUE)
+        std::string tail;              // everything after the verb
+    };
+
+    static Result<ScriptRunner> load(const std::filesystem::path& file);
+    static Result<ScriptRunner> parse(const std::string& text, const std::string& name);
+
+    // Called once a frame before the scene steps; feeds the next events and checks expectations.
+    void tick(Engine& engine, PreferenceStore* prefs);
+    bool finished() const { return m_finished; }
+    bool failed() const { return !m_failure.empty(); }
+    const std::string& failure() const { return m_failure; }
+
+private:
+    bool startCommand(Engine& engine, PreferenceStore* prefs, const Command& c);
+    void fail(const Command& c, const std::string& message);
+
+    std::string m_name;
+    std::vector<Command> m_commands;
+    size_t m_next = 0;
+    bool m_finished = false;
+    std::string m_failure;
+
+    // A command that spans frames.
+    enum class Busy { None, Wait, Frames, Release, Drag, Pinch } m_busy = Busy::None;
+    double m_until = 0;
+    long long m_framesLeft = 0;
+    Vec2 m_from, m_to, m_center;
+    float m_duration = 0;
+    double m_startTime = 0;
+    float m_factor = 1;
+};
+
+} // namespace spotdiff
