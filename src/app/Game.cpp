@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "play/Registry.h"
 #include "progress/Registry.h"
 
 #include <cstdlib>
@@ -22,6 +23,7 @@ void registerComponents()
     if (done)
         return;
     done = true;
+    registerPlayComponents(ComponentRegistry::instance());
     registerProgressComponents(ComponentRegistry::instance());
 }
 

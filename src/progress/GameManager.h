@@ -20,6 +20,7 @@ public:
     void awake() override;
     void start() override;
 
+    // ==== Navigation, progress, settings, coins (owned by the screens work) ====
     void showMessage(const std::string& msg);
     void HideMessagePanel();
     void btnPlay();
@@ -29,6 +30,8 @@ public:
     GameObject* MessagePanel = nullptr;
     GameObject* MessageText = nullptr;
     GameObject* VersionText = nullptr;
+
+    // ==== Level play: set-up, finds, wrong taps, clock, hints, zoom (owned by the play work) ====
 };
 
 } // namespace spotdiff

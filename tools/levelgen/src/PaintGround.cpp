@@ -634,9 +634,6 @@ void paintStarfish(Canvas& c, const Prop& p)
 {
     c.begin();
     starPath(c, 0, -21, 21, 9);
-    c.save();
-    cairo_set_line_join(c.cr(), CAIRO_LINE_JOIN_ROUND);
-    c.restore();
     c.rounded(p.primary, 1.4);
     if (has(p, 0)) {
         c.begin();

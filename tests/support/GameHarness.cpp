@@ -1,0 +1,154 @@
+#include "support/GameHarness.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/ScrollArea.h"
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace spotdiff::test {
+
+std::filesystem::path makeTempDir(const std::string& prefix)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder");
+    return pattern;
+}
+
+GameHarness::GameHarness(HarnessOptions options)
+{
+    setLogQuiet(true);
+    m_dataDir = makeTempDir("spotdiff-test");
+    {
+        auto store = PreferenceStore::open(Game::storeFile(m_dataDir));
+        if (!store.ok())
+            throw std::runtime_error(store.error());
+        for (auto& [key, value] : options.prefs) {
+            if (auto* i = std::get_if<int>(&value))
+                (void)store.value()->setInt(key, *i);
+            else
+                (void)store.value()->setString(key, std::get<std::string>(value));
+        }
+    }
+    GameOptions o;
+    o.dataDir = m_dataDir;
+    o.configDir = m_dataDir / "config";
+    o.resourceDir = options.resourceDir;
+    o.headless = true;
+    o.fixedStep = true;
+    o.developer = options.developer;
+    o.offline = options.offline;
+    o.contentUrl = options.contentUrl;
+    o.now = Clock::parse(options.now);
+    auto booted = Game::boot(o);
+    if (!booted.ok())
+        throw std::runtime_error("the game did not boot: " + booted.error());
+    m_game = std::move(booted.value());
+    if (options.skipSplash)
+        seconds(5.1f);
+}
+
+GameHarness::~GameHarness()
+{
+    m_game.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(m_dataDir, ec);
+}
+
+void GameHarness::frames(int count)
+{
+    for (int i = 0; i < count; ++i)
+        engine().frame();
+}
+
+void GameHarness::seconds(float s) { frames(static_cast<int>(std::ceil(s / Engine::kFixedStep - 1e-3f))); }
+
+GameObject* GameHarness::shown(const std::string& name) const
+{
+    for (GameObject* o : m_game->scene().findAll(name))
+        if (o->isShown())
+            return o;
+    return nullptr;
+}
+
+std::string GameHarness::text(const std::string& name) const
+{
+    GameObject* o = shown(name);
+    return o && o->text() ? o->text()->text() : std::string();
+}
+
+bool GameHarness::tap(const std::string& name)
+{
+    GameObject* o = shown(name);
+    if (!o)
+        return false;
+    if (auto* scroll = o->parent() ? o->parent()->getComponentInParent<ScrollArea>() : nullptr)
+        scroll->scrollIntoView(*o);
+    tapAt(o->worldBounds().center());
+    return true;
+}
+
+void GameHarness::tapAt(Vec2 p)
+{
+    InputEvent e;
+    e.pointer = 0;
+    e.position = p;
+    e.type = InputEvent::Type::PointerDown;
+    engine().inject(e);
+    frames(1);
+    e.type = InputEvent::Type::PointerUp;
+    engine().inject(e);
+    frames(1);
+}
+
+void GameHarness::drag(Vec2 from, Vec2 to, float s)
+{
+    InputEvent e;
+    e.pointer = 0;
+    e.position = from;
+    e.type = InputEvent::Type::PointerDown;
+    engine().inject(e);
+    frames(1);
+    int steps = std::max(2, static_cast<int>(s / Engine::kFixedStep));
+    for (int i = 1; i <= steps; ++i) {
+        e.type = InputEvent::Type::PointerMove;
+        e.position = lerp(from, to, static_cast<float>(i) / static_cast<float>(steps));
+        engine().inject(e);
+        frames(1);
+    }
+    e.type = InputEvent::Type::PointerUp;
+    engine().inject(e);
+    frames(1);
+}
+
+void GameHarness::key(const std::string& name)
+{
+    InputEvent e;
+    e.type = InputEvent::Type::KeyDown;
+    e.key = name;
+    engine().inject(e);
+    frames(1);
+}
+
+std::string GameHarness::runScript(const std::string& text)
+{
+    auto parsed = ScriptRunner::parse(text, "script");
+    if (!parsed.ok())
+        return parsed.error();
+    ScriptRunner runner = std::move(parsed.value());
+    engine().setBeforeStep([&] { runner.tick(engine(), &prefs()); });
+    for (int guard = 0; !runner.finished() && guard < 60 * 600; ++guard)
+        engine().frame();
+    engine().setBeforeStep({});
+    if (!runner.finished())
+        return "the script did not finish within ten minutes of game time";
+    return runner.failure();
+}
+
+} // namespace spotdiff::test

@@ -1,0 +1,65 @@
+#pragma once
+// Boots the real game for behaviour tests: the real layout, headless, in a temporary data folder
+// that is removed afterwards, with a fixed clock and fixed 1/60 s frames. Input goes through the
+// same path as a player's: tap() presses and releases at the centre of a shown object and the hit
+// test decides what it reaches.
+#include "app/Game.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace spotdiff::test {
+
+struct HarnessOptions {
+    std::string now = "2026-12-24T10:00";
+    // Written to the store before the game starts (a returning player's state).
+    std::map<std::string, std::variant<int, std::string>> prefs;
+    bool skipSplash = true;   // run the 5 s of the splash before the test starts
+    bool developer = false;
+    bool offline = true;
+    std::optional<std::string> contentUrl;
+    std::filesystem::path resourceDir; // empty: the build's resources
+};
+
+class GameHarness {
+public:
+    explicit GameHarness(HarnessOptions options = {});
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    Game& game() { return *m_game; }
+    Scene& scene() { return m_game->scene(); }
+    Engine& engine() { return m_game->engine(); }
+    PreferenceStore& prefs() { return m_game->prefs(); }
+    const std::filesystem::path& dataDir() const { return m_dataDir; }
+
+    void frames(int count);
+    void seconds(float seconds); // whole frames covering that much game time
+
+    // Press and release at the centre of the first shown object of that name (scrolled into view
+    // first when it sits in a scroll area). False when no such object is shown.
+    bool tap(const std::string& name);
+    void tapAt(Vec2 canvasPoint);
+    void key(const std::string& name);
+    void drag(Vec2 from, Vec2 to, float seconds);
+
+    GameObject* shown(const std::string& name) const; // first shown object of that name
+    bool isShown(const std::string& name) const { return shown(name) != nullptr; }
+    // The text of the first shown object of that name, "" when there is none.
+    std::string text(const std::string& name) const;
+
+    // Runs a script of the game's script language to its end; "" when it passed, else the failure.
+    std::string runScript(const std::string& text);
+
+private:
+    std::filesystem::path m_dataDir;
+    std::unique_ptr<Game> m_game;
+};
+
+// A fresh temporary folder, removed by the caller.
+std::filesystem::path makeTempDir(const std::string& prefix);
+
+} // namespace spotdiff::test
