@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "play/Registry.h"
 #include "progress/Registry.h"
+#include "services/Registry.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -25,6 +26,7 @@ void registerComponents()
     done = true;
     registerPlayComponents(ComponentRegistry::instance());
     registerProgressComponents(ComponentRegistry::instance());
+    registerServiceComponents(ComponentRegistry::instance());
 }
 
 } // namespace

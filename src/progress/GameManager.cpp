@@ -2,6 +2,9 @@
 
 #include "platform/GameObject.h"
 #include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 
 namespace spotdiff {
@@ -27,6 +30,9 @@ void GameManager::declareFields(FieldBinder& binder)
     binder.object("MessagePanel", MessagePanel);
     binder.object("MessageText", MessageText);
     binder.object("VersionText", VersionText);
+    binder.object("CoinTextMain", CoinTextMain);
+    binder.object("CoinTextGP", CoinTextGP);
+    binder.object("CoinsTextMain", CoinsTextMain);
 }
 
 void GameManager::awake() { Instance = this; }
@@ -54,6 +60,26 @@ void GameManager::HideMessagePanel()
 void GameManager::btnPlay()
 {
     showMessage("The levels open here soon.");
+}
+
+void GameManager::AddCoins(int coins)
+{
+    PreferenceStore* prefs = Services::get().prefs;
+    if (!prefs)
+        return;
+    int total = prefs->getInt("TotalCoins") + coins;
+    if (coins != 0)
+        (void)prefs->setInt("TotalCoins", total);
+    for (GameObject* label : {CoinTextMain, CoinTextGP, CoinsTextMain})
+        if (label && label->text())
+            label->text()->setText(std::to_string(total));
+}
+
+void GameManager::DeductCoins(int coins) { AddCoins(-coins); }
+
+void GameManager::LogEvent(const std::string& type, const std::string& eventLog)
+{
+    logInfo("progression " + type + " " + eventLog);
 }
 
 } // namespace spotdiff

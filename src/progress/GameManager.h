@@ -25,11 +25,20 @@ public:
     void HideMessagePanel();
     void btnPlay();
 
+    // Coins: the balance "TotalCoins" and its three labels.
+    void AddCoins(int coins);
+    void DeductCoins(int coins);
+    // A progression event ("start", "complete", "fail") for the analytics client.
+    void LogEvent(const std::string& type, const std::string& eventLog);
+
     // Panels and labels bound from the layout by name.
     GameObject* MainMenu = nullptr;
     GameObject* MessagePanel = nullptr;
     GameObject* MessageText = nullptr;
     GameObject* VersionText = nullptr;
+    GameObject* CoinTextMain = nullptr;
+    GameObject* CoinTextGP = nullptr;
+    GameObject* CoinsTextMain = nullptr;
 
     // ==== Level play: set-up, finds, wrong taps, clock, hints, zoom (owned by the play work) ====
 };
