@@ -43,6 +43,8 @@ Result<CommandLine> CommandLine::parse(const std::vector<std::string>& args)
             if (!v)
                 return R::failure("--data-dir needs a folder");
             cl.game.dataDir = *v;
+        } else if (a == "prefs" && cl.mode == Mode::Play) {
+            cl.mode = Mode::Prefs; // `spotdiff --data-dir DIR prefs ...` reads as well
         } else if (cl.mode == Mode::Prefs) {
             cl.prefsArgs.push_back(a);
         } else if (a == "--content-url") {

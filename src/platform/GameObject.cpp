@@ -88,9 +88,8 @@ void GameObject::setActive(bool active)
 
 void GameObject::propagateActive(bool becameActive)
 {
-    // Only objects whose own flag is on change state with their parent.
-    if (!m_active)
-        return;
+    // Called on the object whose state in the hierarchy changed; below it, only objects whose own
+    // flag is on change state with their parent.
     for (auto& c : m_components) {
         if (becameActive)
             m_scene.componentBecameActive(*c);
@@ -98,7 +97,8 @@ void GameObject::propagateActive(bool becameActive)
             m_scene.componentBecameInactive(*c);
     }
     for (size_t i = 0; i < m_children.size(); ++i)
-        m_children[i]->propagateActive(becameActive);
+        if (m_children[i]->m_active)
+            m_children[i]->propagateActive(becameActive);
 }
 
 GameObject* GameObject::findChild(std::string_view name) const

@@ -116,7 +116,7 @@ bool Scene::treeLess(const GameObject* a, const GameObject* b)
         --db;
     }
     if (x == y)
-        return a != x; // one is an ancestor of the other: the ancestor comes first
+        return a == x; // one is an ancestor of the other: the ancestor comes first
     while (x->parent() != y->parent()) {
         x = x->parent();
         y = y->parent();

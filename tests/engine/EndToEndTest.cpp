@@ -1,0 +1,184 @@
+// The real binary: scripted runs headless and in a real X window, the failures a script reports,
+// and the prefs subcommand.
+#include "support/GameHarness.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sys/wait.h>
+
+namespace spotdiff {
+namespace {
+
+struct ProcessRun {
+    int exitCode = -1;
+    std::string output; // stdout and stderr
+};
+
+ProcessRun run(const std::string& command)
+{
+    ProcessRun r;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        r.output.append(buffer, n);
+    int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    std::array<int, 3> at(int x, int y) const
+    {
+        size_t i = (static_cast<size_t>(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+Pixels readPng(const std::filesystem::path& file)
+{
+    Pixels p;
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str()))
+        return p;
+    image.format = PNG_FORMAT_RGBA;
+    p.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr))
+        return {};
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    return p;
+}
+
+size_t distinctColours(const Pixels& p)
+{
+    std::set<unsigned> colours;
+    for (size_t i = 0; i + 3 < p.rgba.size(); i += 4 * 7)
+        colours.insert(p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]);
+    return colours.size();
+}
+
+bool near(std::array<int, 3> a, std::array<int, 3> b, int tolerance = 12)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > tolerance)
+            return false;
+    return true;
+}
+
+class EndToEnd : public testing::Test {
+protected:
+    void SetUp() override { dir = test::makeTempDir("spotdiff-e2e"); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path script(const std::string& text)
+    {
+        auto file = dir / "script.txt";
+        std::ofstream(file) << text;
+        return file;
+    }
+    std::string game(const std::string& args) const
+    {
+        return std::string(SPOTDIFF_BINARY) + " --data-dir " + (dir / "data").string() + " " + args;
+    }
+    std::filesystem::path dir;
+};
+
+const char* kMenuScript = R"(# the splash covers the menu for five seconds
+expect-shown SplashScene
+wait 5.1
+expect-hidden SplashScene
+expect-text VersionText Version 0.1.0
+tap btnPlay
+expect-shown MessagePanel
+tap HideMessagePanel
+expect-hidden MessagePanel
+screenshot {dir}/menu.png
+quit
+)";
+
+std::string withDir(std::string text, const std::filesystem::path& dir)
+{
+    for (size_t at; (at = text.find("{dir}")) != std::string::npos;)
+        text.replace(at, 5, dir.string());
+    return text;
+}
+
+TEST_F(EndToEnd, HeadlessScriptPlaysTheFirstScreenAndScreenshotsWhatIsShown)
+{
+    ProcessRun r = run(game("--headless --fixed-step --script " + script(withDir(kMenuScript, dir)).string()));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Pixels shot = readPng(dir / "menu.png");
+    ASSERT_EQ(shot.width, 1080);
+    ASSERT_EQ(shot.height, 1920);
+    EXPECT_GT(distinctColours(shot), 20u); // text edges and shapes, not a flat fill
+    EXPECT_TRUE(near(shot.at(340, 1080), {0xFF, 0x7A, 0x45})); // the Play button, left of its label
+    EXPECT_TRUE(near(shot.at(540, 1500), {0xF4, 0xEF, 0xE6})); // the menu background
+}
+
+TEST_F(EndToEnd, FailuresExitNonZeroAndSayWhatWasExpected)
+{
+    struct Case {
+        const char* script;
+        const char* mentions;
+    } cases[] = {
+        {"wait 5.1\nexpect-shown SplashScene\n", "script.txt:2"},
+        {"expect-text VersionText Version 9\n", "expected \"Version 9\", found \"Version"},
+        {"tap NoSuchButton\n", "NoSuchButton"},
+        {"expect-pref TotalCoins 7\n", "expected \"7\""},
+        {"jump 3\n", "unknown command \"jump\""},
+        {"wait soon\n", "not a number"},
+    };
+    for (auto& c : cases) {
+        ProcessRun r = run(game("--headless --fixed-step --script " + script(c.script).string()));
+        EXPECT_NE(r.exitCode, 0) << c.script;
+        EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.script << "\n" << r.output;
+    }
+}
+
+TEST_F(EndToEnd, PrefsSubcommandPrintsAndWritesTheStore)
+{
+    EXPECT_EQ(run(game("prefs")).output, "{}\n"); // no store yet, and none made by printing
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "prefs.sqlite"));
+    ASSERT_EQ(run(game("prefs set TotalCoins 125")).exitCode, 0);
+    ASSERT_EQ(run(game("prefs set-string isChristmas \"False\"")).exitCode, 0);
+    ASSERT_EQ(run(game("prefs set-string Greeting \"two words\"")).exitCode, 0);
+    EXPECT_NE(run(game("prefs set TotalCoins lots")).exitCode, 0);
+    ProcessRun printed = run(game("prefs"));
+    ASSERT_EQ(printed.exitCode, 0);
+    auto doc = nlohmann::json::parse(printed.output);
+    EXPECT_EQ(doc, (nlohmann::json {{"TotalCoins", 125}, {"isChristmas", "False"}, {"Greeting", "two words"}}));
+    // What the tool wrote is what a script run of the game reads.
+    ProcessRun check = run(game("--headless --fixed-step --script " + script("expect-pref TotalCoins 125\n").string()));
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+}
+
+TEST_F(EndToEnd, RealWindowUnderXvfb)
+{
+    if (run("command -v xvfb-run").exitCode != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    std::string command = "xvfb-run -a -s '-screen 0 720x1280x24' env SDL_AUDIODRIVER=dummy " +
+                          game("--fixed-step --script " + script(withDir(kMenuScript, dir)).string());
+    ProcessRun r = run(command);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Pixels shot = readPng(dir / "menu.png");
+    ASSERT_GT(shot.width, 0);
+    EXPECT_GT(distinctColours(shot), 20u);
+    // Somewhere in the middle band the Play button shows in its colour.
+    bool found = false;
+    for (int x = 0; x < shot.width && !found; x += 4)
+        found = near(shot.at(x, shot.height * 1080 / 1920), {0xFF, 0x7A, 0x45});
+    EXPECT_TRUE(found);
+}
+
+} // namespace
+} // namespace spotdiff
