@@ -111,6 +111,7 @@ bool queryText(sqlite3* db, const char* sql, std::string& out) {
 PreferenceStore::PreferenceStore(fs::path file, sqlite3* connection) : m_path(std::move(file)), db(connection) {}
 
 PreferenceStore::~PreferenceStore() {
+    sqlite3_finalize(selectDataVersion);
     sqlite3_finalize(selectValue);
     sqlite3_finalize(upsertValue);
     sqlite3_finalize(selectAll);
@@ -209,7 +210,8 @@ Status PreferenceStore::configureAndPrepare() {
     if (!prepare("SELECT value FROM prefs WHERE key = ?1", &selectValue) ||
         !prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                  &upsertValue) ||
-        !prepare("SELECT key, value FROM prefs ORDER BY key", &selectAll))
+        !prepare("SELECT key, value FROM prefs ORDER BY key", &selectAll) ||
+        !prepare("PRAGMA data_version", &selectDataVersion))
         return Status::failure("cannot prepare statements: " + errorOf(db));
     return Status::success();
 }
@@ -223,7 +225,58 @@ void PreferenceStore::logReadFailure(std::string_view key) const {
                  static_cast<int>(key.size()), key.data(), errorOf(db).c_str());
 }
 
+const PreferenceStore::Mirror* PreferenceStore::mirror() const {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_mirrorLoaded && now - m_lastCheck < mirrorCheckInterval)
+        return &m_mirror;
+    long long version = -1;
+    {
+        StatementUse use(selectDataVersion);
+        if (sqlite3_step(selectDataVersion) != SQLITE_ROW) {
+            m_mirrorLoaded = false;
+            return nullptr;
+        }
+        version = sqlite3_column_int64(selectDataVersion, 0);
+    }
+    m_lastCheck = now;
+    if (m_mirrorLoaded && version == m_dataVersion)
+        return &m_mirror;
+    // Another connection committed (or this is the first read): load the table again.
+    Mirror fresh;
+    {
+        StatementUse use(selectAll);
+        int rc;
+        while ((rc = sqlite3_step(selectAll)) == SQLITE_ROW) {
+            switch (sqlite3_column_type(selectAll, 1)) {
+            case SQLITE_INTEGER: fresh.emplace(columnText(selectAll, 0), sqlite3_column_int(selectAll, 1)); break;
+            case SQLITE_TEXT: fresh.emplace(columnText(selectAll, 0), columnText(selectAll, 1)); break;
+            default: break; // only ints and strings are ever written
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            m_mirrorLoaded = false;
+            return nullptr;
+        }
+    }
+    m_mirror = std::move(fresh);
+    m_mirrorLoaded = true;
+    m_dataVersion = version;
+    return &m_mirror;
+}
+
+const PreferenceStore::Value* PreferenceStore::lookUpMirrored(std::string_view key, bool& fromMirror) const {
+    const Mirror* m = mirror();
+    fromMirror = m != nullptr;
+    if (!m)
+        return nullptr;
+    auto it = m->find(key);
+    return it == m->end() ? nullptr : &it->second;
+}
+
 int PreferenceStore::getInt(std::string_view key) const {
+    bool mirrored = false;
+    if (const Value* v = lookUpMirrored(key, mirrored); mirrored)
+        return v && std::holds_alternative<int>(*v) ? std::get<int>(*v) : 0;
     StatementUse use(selectValue);
     const int rc = lookUp(selectValue, key);
     if (rc == SQLITE_ROW)
@@ -234,6 +287,9 @@ int PreferenceStore::getInt(std::string_view key) const {
 }
 
 std::string PreferenceStore::getString(std::string_view key) const {
+    bool mirrored = false;
+    if (const Value* v = lookUpMirrored(key, mirrored); mirrored)
+        return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string();
     StatementUse use(selectValue);
     const int rc = lookUp(selectValue, key);
     if (rc == SQLITE_ROW)
@@ -244,6 +300,9 @@ std::string PreferenceStore::getString(std::string_view key) const {
 }
 
 bool PreferenceStore::hasKey(std::string_view key) const {
+    bool mirrored = false;
+    if (const Value* v = lookUpMirrored(key, mirrored); mirrored)
+        return v != nullptr;
     StatementUse use(selectValue);
     const int rc = lookUp(selectValue, key);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -291,8 +350,16 @@ Status PreferenceStore::write(std::string_view key, const std::variant<int, std:
                                                 : bindText(upsertValue, 2, std::get<std::string_view>(value));
     if (rc != SQLITE_OK) // binding sets no message on the connection
         return fail(sqlite3_errstr(rc));
-    if (sqlite3_step(upsertValue) != SQLITE_DONE)
+    if (sqlite3_step(upsertValue) != SQLITE_DONE) {
+        m_mirrorLoaded = false; // whatever happened, the next read asks the file
         return fail(errorOf(db));
+    }
+    // Our own commit does not move data_version, so the mirror takes the value here.
+    if (m_mirrorLoaded) {
+        Value stored = std::holds_alternative<int>(value) ? Value(std::get<int>(value))
+                                                          : Value(std::string(std::get<std::string_view>(value)));
+        m_mirror.insert_or_assign(std::string(key), std::move(stored));
+    }
     return Status::success();
 }
 

@@ -8,8 +8,11 @@
 // - Ints and strings share one key space: writing one kind under a key replaces the other kind. A read of
 //   the other kind sees the default (0 or ""), never a conversion ("42" stays a string).
 // - Several processes may use one file at once (two game windows, `spotdiff prefs set` while the game
-//   runs): every write is its own transaction, and every read sees what any process has committed. There is
-//   no in-memory mirror to go stale.
+//   runs): every write is its own transaction. Reads come from an in-memory mirror of the table, which holds
+//   this object's own writes at once and is checked against the file (SQLite's data_version, which moves
+//   when another connection commits) whenever the last check is more than `mirrorCheckInterval` old; so a
+//   read sees another process's commit at most that long after it. A level grid reads a few thousand keys
+//   per refresh, and a mirror read costs tens of nanoseconds against microseconds for a query.
 // - One object is used from one thread (the frame thread); it is not safe to share between threads.
 // - Nothing throws. A failed write says which file and which key; a read that fails gives the default and
 //   logs a line.
@@ -20,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -32,6 +36,7 @@ class PreferenceStore {
 public:
     // How long a write (or, rarely, a read) waits for another process that holds the lock before failing.
     static constexpr std::chrono::milliseconds defaultBusyTimeout{5000};
+    static constexpr std::chrono::milliseconds mirrorCheckInterval{2};
 
     // Opens (creating if absent) the store file. A file that cannot be opened, is corrupt or not a
     // preference store, is unreadable, or lives in a read-only folder gives a failure naming the file; such
@@ -68,12 +73,27 @@ private:
     Status configureAndPrepare();
     Status write(std::string_view key, const std::variant<int, std::string_view>& value);
     void logReadFailure(std::string_view key) const;
+    // The mirror, checked and reloaded when stale; nullptr when the file cannot be read (reads fall back
+    // to queries then).
+    using Value = std::variant<int, std::string>;
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+    };
+    using Mirror = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+    const Mirror* mirror() const;
+    const Value* lookUpMirrored(std::string_view key, bool& fromMirror) const;
 
     std::filesystem::path m_path;
     sqlite3* db = nullptr;
     sqlite3_stmt* selectValue = nullptr;
     sqlite3_stmt* upsertValue = nullptr;
     sqlite3_stmt* selectAll = nullptr;
+    sqlite3_stmt* selectDataVersion = nullptr;
+    mutable Mirror m_mirror;
+    mutable bool m_mirrorLoaded = false;
+    mutable long long m_dataVersion = -1;
+    mutable std::chrono::steady_clock::time_point m_lastCheck;
 };
 
 } // namespace spotdiff

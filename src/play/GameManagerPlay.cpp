@@ -1,0 +1,7 @@
+#include "progress/GameManager.h"
+
+namespace spotdiff {
+
+void GameManager::update() {}
+
+} // namespace spotdiff
