@@ -35,10 +35,12 @@ inline std::string categoryUnlock(const std::string& chapter) { return "Category
 // Levels 1 to 100 except the five difficult ones are playable from the start, at every launch.
 inline bool isSeededUnlocked(int n) { return n >= 1 && n <= 100 && n != 11 && n != 31 && n != 51 && n != 71 && n != 91; }
 
+// NOTE: every write is durable on its own (a sync each), so a launch writes only the keys that
+// do not hold the mark already; the store ends the same as if all 95 were written.
 inline void seedBuiltInUnlocks(PreferenceStore& prefs)
 {
     for (int n = 1; n <= 100; ++n)
-        if (isSeededUnlocked(n))
+        if (isSeededUnlocked(n) && prefs.getInt(levelLocked(n)) != kSet)
             (void)prefs.setInt(levelLocked(n), kSet);
 }
 
