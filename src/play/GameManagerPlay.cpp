@@ -1,7 +1,0 @@
-#include "progress/GameManager.h"
-
-namespace spotdiff {
-
-void GameManager::update() {}
-
-} // namespace spotdiff
