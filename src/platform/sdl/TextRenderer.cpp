@@ -235,7 +235,12 @@ TextBitmap TextRenderer::render(const TextSpec& spec, float pixelsPerUnit)
     if (!font)
         return bitmap;
 
-    int wrap = spec.wrapWidth > 0 ? std::max(1, static_cast<int>(std::floor(spec.wrapWidth * pixelsPerUnit))) : 0;
+    // Glyphs may reach past their advance (bold and italic overhangs, the tail of a "y"): a margin on
+    // both sides keeps them whole, and comes out of the wrap width so a wrapped block still fits its box.
+    const int pad = std::max(1, lineHeight / 12);
+    int wrap = spec.wrapWidth > 0
+                   ? std::max(1, static_cast<int>(std::floor(spec.wrapWidth * pixelsPerUnit)) - 2 * pad)
+                   : 0;
     auto lines = layOut(font, units, wrap);
     int skip = TTF_FontLineSkip(font);
     int blockWidth = 0;
@@ -244,6 +249,8 @@ TextBitmap TextRenderer::render(const TextSpec& spec, float pixelsPerUnit)
     int blockHeight = skip * static_cast<int>(lines.size());
     if (blockWidth <= 0 || blockHeight <= 0)
         return bitmap;
+    const int textWidth = blockWidth;
+    blockWidth += 2 * pad;
 
     // The engine draws the texture at whole canvas units; pad the bitmap to exactly that many pixels
     // so the 1:1 blit is not resampled.
@@ -255,9 +262,9 @@ TextBitmap TextRenderer::render(const TextSpec& spec, float pixelsPerUnit)
 
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
-        int left = spec.align == TextAlign::Left     ? 0
-                   : spec.align == TextAlign::Center ? (blockWidth - line.width) / 2
-                                                     : blockWidth - line.width;
+        int left = pad + (spec.align == TextAlign::Left     ? 0
+                          : spec.align == TextAlign::Center ? (textWidth - line.width) / 2
+                                                            : textWidth - line.width);
         int top = static_cast<int>(i) * skip;
         std::string prefix;
         for (const Fragment& fragment : line.fragments) {
