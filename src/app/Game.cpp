@@ -86,12 +86,15 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options)
         game->m_audio = createSdlAudio();
 
     Clock::fix(o.now);
+    game->m_http = std::make_unique<HttpClient>();
+    game->m_http->setReachable(!o.offline);
 
     Services& services = Services::get();
     services = Services {};
     services.render = game->m_render.get();
     services.audio = game->m_audio.get();
     services.prefs = game->m_prefs.get();
+    services.http = game->m_http.get();
     services.resourceDir = o.resourceDir;
     services.dataDir = o.dataDir;
     services.developer = o.developer;
@@ -131,6 +134,7 @@ Game::~Game()
     services.render = nullptr;
     services.audio = nullptr;
     services.prefs = nullptr;
+    services.http = nullptr;
     Clock::fix(std::nullopt);
 }
 

@@ -3,6 +3,7 @@
 // main() and the test harness both boot it through here, so tests run the real game.
 #include "app/GameOptions.h"
 #include "platform/Engine.h"
+#include "platform/HttpClient.h"
 #include "platform/Layout.h"
 #include "platform/PreferenceStore.h"
 #include "platform/RenderBackend.h"
@@ -38,6 +39,7 @@ private:
     // Declared in the order they are made; destroyed in reverse, so the scene goes before the
     // back ends its pictures and texts live on.
     std::unique_ptr<PreferenceStore> m_prefs;
+    std::unique_ptr<HttpClient> m_http;
     std::unique_ptr<RenderBackend> m_render;
     std::unique_ptr<AudioBackend> m_audio;
     std::unique_ptr<Scene> m_scene;

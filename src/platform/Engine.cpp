@@ -1,7 +1,9 @@
 #include "platform/Engine.h"
 
+#include "platform/HttpClient.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
 
 #include <algorithm>
 #include <thread>
@@ -35,6 +37,8 @@ void Engine::frame()
         m_quit = true;
     m_events.process(m_scene, m_frameEvents, m_scene.time());
 
+    if (HttpClient* http = Services::get().http)
+        http->poll();
     if (m_beforeStep)
         m_beforeStep();
     m_scene.step(dt);

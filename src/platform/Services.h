@@ -10,11 +10,13 @@
 namespace spotdiff {
 
 class PreferenceStore;
+class HttpClient;
 
 struct Services {
     RenderBackend* render = nullptr;
     AudioBackend* audio = nullptr;
     PreferenceStore* prefs = nullptr;
+    HttpClient* http = nullptr;
     std::filesystem::path resourceDir; // built-in resources (layout, levels, sounds)
     std::filesystem::path dataDir;     // the player's persistent data
     bool developer = false;            // developer keys on
