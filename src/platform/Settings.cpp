@@ -46,6 +46,8 @@ Status Settings::load(const std::filesystem::path& file)
     read("contentUrl", contentUrl);
     read("storeUrlAndroid", storeUrlAndroid);
     read("storeUrlIos", storeUrlIos);
+    read("developerUrlAndroid", developerUrlAndroid);
+    read("developerUrlIos", developerUrlIos);
     read("supportEmail", supportEmail);
     std::string authoring = authoringFolder.string();
     read("authoringFolder", authoring);
@@ -58,6 +60,7 @@ Status Settings::save(const std::filesystem::path& file) const
     nlohmann::json doc = {
         {"contentUrl", contentUrl},     {"storeUrlAndroid", storeUrlAndroid},
         {"storeUrlIos", storeUrlIos},   {"supportEmail", supportEmail},
+        {"developerUrlAndroid", developerUrlAndroid}, {"developerUrlIos", developerUrlIos},
         {"authoringFolder", authoringFolder.string()},
     };
     std::error_code ec;

@@ -13,6 +13,9 @@ struct Settings {
     std::string contentUrl = "http://127.0.0.1:8765/";
     std::string storeUrlAndroid = "https://play.google.com/store/apps/details?id=app.spotdiff";
     std::string storeUrlIos = "https://apps.apple.com/app/spotdiff";
+    // The developer's pages of the two stores (the "more games" button).
+    std::string developerUrlAndroid = "https://play.google.com/store/apps/dev?id=spotdiff";
+    std::string developerUrlIos = "https://apps.apple.com/developer/spotdiff";
     std::string supportEmail = "support@spotdiff.app";
     std::filesystem::path authoringFolder; // empty: <data folder>/authoring
 

@@ -14,8 +14,8 @@ GameManager* GameManager::Instance = nullptr;
 GameManager::GameManager()
 {
     Instance = this;
-    bindAction("HideMessagePanel", [this] { HideMessagePanel(); });
-    bindAction("btnPlay", [this] { btnPlay(); });
+    bindScreenActions();
+    bindPlayActions();
 }
 
 GameManager::~GameManager()
@@ -33,49 +33,20 @@ void GameManager::declareFields(FieldBinder& binder)
     binder.object("CoinTextMain", CoinTextMain);
     binder.object("CoinTextGP", CoinTextGP);
     binder.object("CoinsTextMain", CoinsTextMain);
+    declareScreenFields(binder);
+    declarePlayFields(binder);
 }
 
-void GameManager::awake() { Instance = this; }
+void GameManager::awake()
+{
+    Instance = this;
+    awakePlay();
+}
 
 void GameManager::start()
 {
-    if (VersionText && VersionText->text())
-        VersionText->text()->setText(std::string("Version ") + SPOTDIFF_VERSION);
+    startScreens();
 }
-
-void GameManager::showMessage(const std::string& msg)
-{
-    if (MessageText && MessageText->text())
-        MessageText->text()->setText(msg);
-    if (MessagePanel)
-        MessagePanel->setActive(true);
-}
-
-void GameManager::HideMessagePanel()
-{
-    if (MessagePanel)
-        MessagePanel->setActive(false);
-}
-
-void GameManager::btnPlay()
-{
-    showMessage("The levels open here soon.");
-}
-
-void GameManager::AddCoins(int coins)
-{
-    PreferenceStore* prefs = Services::get().prefs;
-    if (!prefs)
-        return;
-    int total = prefs->getInt("TotalCoins") + coins;
-    if (coins != 0)
-        (void)prefs->setInt("TotalCoins", total);
-    for (GameObject* label : {CoinTextMain, CoinTextGP, CoinsTextMain})
-        if (label && label->text())
-            label->text()->setText(std::to_string(total));
-}
-
-void GameManager::DeductCoins(int coins) { AddCoins(-coins); }
 
 void GameManager::LogEvent(const std::string& type, const std::string& eventLog)
 {

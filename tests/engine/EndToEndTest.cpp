@@ -37,11 +37,6 @@ ProcessRun run(const std::string& command)
 struct Pixels {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
-    std::array<int, 3> at(int x, int y) const
-    {
-        size_t i = (static_cast<size_t>(y) * width + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
 };
 
 Pixels readPng(const std::filesystem::path& file)
@@ -68,12 +63,17 @@ size_t distinctColours(const Pixels& p)
     return colours.size();
 }
 
-bool near(std::array<int, 3> a, std::array<int, 3> b, int tolerance = 12)
+// The share of sampled pixels that differ clearly between two shots of one size.
+double differingFraction(const Pixels& a, const Pixels& b)
 {
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(a[i] - b[i]) > tolerance)
-            return false;
-    return true;
+    if (a.width != b.width || a.height != b.height || a.rgba.empty())
+        return 0;
+    size_t differing = 0, sampled = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size(); i += 4 * 13, ++sampled) {
+        int d = std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) + std::abs(a.rgba[i + 2] - b.rgba[i + 2]);
+        differing += d > 30;
+    }
+    return static_cast<double>(differing) / static_cast<double>(sampled);
 }
 
 class EndToEnd : public testing::Test {
@@ -95,14 +95,16 @@ protected:
 
 const char* kMenuScript = R"(# the splash covers the menu for five seconds
 expect-shown SplashScene
+screenshot {dir}/splash.png
 wait 5.1
 expect-hidden SplashScene
 expect-text VersionText Version 0.1.0
-tap btnPlay
-expect-shown MessagePanel
-tap HideMessagePanel
-expect-hidden MessagePanel
 screenshot {dir}/menu.png
+tap btnPlay
+expect-hidden MainMenu
+key Escape
+wait 0.5
+expect-shown MainMenu
 quit
 )";
 
@@ -117,12 +119,13 @@ TEST_F(EndToEnd, HeadlessScriptPlaysTheFirstScreenAndScreenshotsWhatIsShown)
 {
     ProcessRun r = run(game("--headless --fixed-step --script " + script(withDir(kMenuScript, dir)).string()));
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    Pixels shot = readPng(dir / "menu.png");
-    ASSERT_EQ(shot.width, 1080);
-    ASSERT_EQ(shot.height, 1920);
-    EXPECT_GT(distinctColours(shot), 20u); // text edges and shapes, not a flat fill
-    EXPECT_TRUE(near(shot.at(340, 1080), {0xFF, 0x7A, 0x45})); // the Play button, left of its label
-    EXPECT_TRUE(near(shot.at(540, 1500), {0xF4, 0xEF, 0xE6})); // the menu background
+    Pixels splash = readPng(dir / "splash.png");
+    Pixels menu = readPng(dir / "menu.png");
+    ASSERT_EQ(menu.width, 1080);
+    ASSERT_EQ(menu.height, 1920);
+    ASSERT_EQ(splash.width, 1080);
+    EXPECT_GT(distinctColours(menu), 20u); // text edges and shapes, not a flat fill
+    EXPECT_GT(differingFraction(splash, menu), 0.2); // each shot is what was shown at that moment
 }
 
 TEST_F(EndToEnd, FailuresExitNonZeroAndSayWhatWasExpected)
@@ -170,14 +173,12 @@ TEST_F(EndToEnd, RealWindowUnderXvfb)
                           game("--fixed-step --script " + script(withDir(kMenuScript, dir)).string());
     ProcessRun r = run(command);
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    Pixels shot = readPng(dir / "menu.png");
-    ASSERT_GT(shot.width, 0);
-    EXPECT_GT(distinctColours(shot), 20u);
-    // Somewhere in the middle band the Play button shows in its colour.
-    bool found = false;
-    for (int x = 0; x < shot.width && !found; x += 4)
-        found = near(shot.at(x, shot.height * 1080 / 1920), {0xFF, 0x7A, 0x45});
-    EXPECT_TRUE(found);
+    Pixels splash = readPng(dir / "splash.png");
+    Pixels menu = readPng(dir / "menu.png");
+    ASSERT_GT(menu.width, 0);
+    EXPECT_EQ(splash.width, menu.width);
+    EXPECT_GT(distinctColours(menu), 20u);
+    EXPECT_GT(differingFraction(splash, menu), 0.2);
 }
 
 } // namespace

@@ -1,0 +1,202 @@
+#include "progress/LevelUnlockChecker.h"
+
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/Picture.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "progress/GameManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace spotdiff {
+
+namespace {
+
+int levelOf(const GameObject& button)
+{
+    const std::string& name = button.name();
+    constexpr std::string_view prefix = "btnLevel";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    int n = 0;
+    auto [end, ec] = std::from_chars(name.data() + prefix.size(), name.data() + name.size(), n);
+    return ec == std::errc() && end == name.data() + name.size() ? n : 0;
+}
+
+void setShown(GameObject* object, bool shown)
+{
+    if (object && object->activeSelf() != shown)
+        object->setActive(shown);
+}
+
+// How many pixels one canvas unit covers in the window (the canvas is letterboxed into it).
+float pixelsPerUnit()
+{
+    RenderBackend* render = Services::get().render;
+    if (!render || render->outputWidth() <= 0 || render->outputHeight() <= 0)
+        return 1;
+    return std::min(render->outputWidth() / kCanvasWidth, render->outputHeight() / kCanvasHeight);
+}
+
+} // namespace
+
+void LevelUnlockChecker::awake()
+{
+    LevelButtons.clear();
+    m_marks.clear();
+    for (auto& child : gameObject().children()) {
+        if (child->tag() != "btnLevel" || levelOf(*child) <= 0)
+            continue;
+        LevelButtons.push_back(child.get());
+        Marks m;
+        m.button = child.get();
+        m.level = levelOf(*child);
+        m.cover = thumbnailCover(*child);
+        m.locked = child->findChild("Locked");
+        m.videoBadge = child->findChild("dLevelUnlock");
+        m.completed = child->findChild("Completed");
+        m.playNow = child->findChild("PlayNow");
+        m_marks.push_back(m);
+    }
+    CategoryCompleteCounter = gameObject().findDescendant("CategoryCompleteCounter");
+    setProcess(true);
+}
+
+void LevelUnlockChecker::start()
+{
+    if (gameObject().name() == "Chapter1")
+        for (auto& m : m_marks)
+            setShown(m.cover, false);
+}
+
+GameObject* LevelUnlockChecker::thumbnailImage(const GameObject& button)
+{
+    GameObject* frame = button.child(0);
+    return frame ? frame->child(0) : nullptr;
+}
+
+GameObject* LevelUnlockChecker::thumbnailCover(const GameObject& button)
+{
+    GameObject* frame = button.child(0);
+    return frame ? frame->child(1) : nullptr;
+}
+
+bool LevelUnlockChecker::loadThumbnail(GameObject& button, const std::filesystem::path& file, bool setSize)
+{
+    GameObject* thumb = thumbnailImage(button);
+    Services& services = Services::get();
+    if (!thumb || !thumb->image() || !services.render)
+        return false;
+    if (setSize)
+        thumb->rect().sizeDelta = {650, 456};
+    Rect shown = thumb->worldBounds();
+    float scale = pixelsPerUnit();
+    PictureHint hint {static_cast<int>(std::ceil(shown.w * scale)), static_cast<int>(std::ceil(shown.h * scale))};
+    auto loaded = services.render->loadPicture(file, hint);
+    if (!loaded.ok()) {
+        logInfo("thumbnail: " + loaded.error());
+        return false;
+    }
+    thumb->image()->setPicture(std::make_shared<Picture>(services.render, loaded.value(), file.stem().string()));
+    thumb->image()->color = Color::white();
+    thumb->image()->visible = true;
+    return true;
+}
+
+bool LevelUnlockChecker::inView() const
+{
+    GameManager* gm = GameManager::Instance;
+    if (!gm || !gm->levelSelectionShowing() || !gm->LevelsScroller || !gm->LevelsScroller->parent())
+        return false;
+    Rect view = gm->LevelsScroller->parent()->worldBounds();
+    Rect me = gameObject().worldBounds();
+    // A screen's height of margin below, so the next chapter is ready before it scrolls in.
+    return me.y < view.y + view.h && me.y + me.h > view.y - view.h;
+}
+
+void LevelUnlockChecker::update()
+{
+    if (!m_thumbnailsLoaded && inView())
+        loadThumbnails();
+}
+
+void LevelUnlockChecker::loadThumbnails()
+{
+    if (m_thumbnailsLoaded)
+        return;
+    m_thumbnailsLoaded = true;
+    Services& services = Services::get();
+    for (auto& m : m_marks) {
+        if (m.level <= 100) {
+            std::filesystem::path builtIn =
+                services.resourceDir / "Levels_Internal" / std::to_string(m.level) / "Org.jpg";
+            std::error_code ec;
+            if (std::filesystem::exists(builtIn, ec))
+                loadThumbnail(*m.button, builtIn, false);
+            continue;
+        }
+        std::filesystem::path file = services.dataDir / (std::to_string(m.level) + ".jpg");
+        std::error_code ec;
+        GameManager* gm = GameManager::Instance;
+        if (std::filesystem::exists(file, ec) && gm && static_cast<size_t>(m.level) <= gm->AllLevelButtons.size() &&
+            gm->AllLevelButtons[static_cast<size_t>(m.level - 1)])
+            loadThumbnail(*gm->AllLevelButtons[static_cast<size_t>(m.level - 1)], file, true);
+    }
+}
+
+void LevelUnlockChecker::UpdateThumbnails()
+{
+    GameManager* gm = GameManager::Instance;
+    if (!gm)
+        return;
+    for (auto& m : m_marks) {
+        if (!gm->isDifficultLevel(m.level))
+            continue;
+        std::filesystem::path file = Services::get().dataDir / (std::to_string(m.level) + ".jpg");
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec))
+            loadThumbnail(*m.button, file, false);
+    }
+}
+
+void LevelUnlockChecker::UpdateLevelsData(bool downloadNewCat)
+{
+    (void)downloadNewCat;
+    GameManager* gm = GameManager::Instance;
+    completedLevels = 0;
+    for (auto& m : m_marks) {
+        bool difficult = gm && gm->isDifficultLevel(m.level);
+        if (GameManager::isLevelUnlocked(m.level)) {
+            setShown(m.locked, false);
+            setShown(m.videoBadge, false);
+            if (difficult)
+                setShown(m.cover, false);
+            if (GameManager::isLevelCompleted(m.level)) {
+                setShown(m.cover, false);
+                setShown(m.completed, true);
+                setShown(m.playNow, false);
+                ++completedLevels;
+            } else {
+                setShown(m.completed, false);
+                setShown(m.playNow, true);
+            }
+        } else {
+            if (difficult) {
+                setShown(m.videoBadge, true);
+                setShown(m.cover, false);
+            } else {
+                setShown(m.locked, true);
+            }
+            setShown(m.playNow, false);
+        }
+    }
+    if (CategoryCompleteCounter && CategoryCompleteCounter->text())
+        CategoryCompleteCounter->text()->setText(std::to_string(completedLevels) + "/20");
+}
+
+} // namespace spotdiff

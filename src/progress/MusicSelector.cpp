@@ -1,0 +1,96 @@
+#include "progress/MusicSelector.h"
+
+#include "platform/AudioSource.h"
+#include "platform/GameObject.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "progress/ProgressKeys.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
+namespace spotdiff {
+
+void MusicSelector::configure(const nlohmann::json& fields)
+{
+    NormalMusic = fields.value("NormalMusic", NormalMusic);
+    if (fields.contains("ChristmasMusics"))
+        ChristmasMusics = fields["ChristmasMusics"].get<std::vector<std::string>>();
+}
+
+void MusicSelector::awake()
+{
+    _audioSource = gameObject().getComponent<AudioSource>();
+    if (!_audioSource)
+        _audioSource = &gameObject().addComponent<AudioSource>();
+    _audioSource->music = true;
+    setProcess(true);
+}
+
+void MusicSelector::onEnable() { playTrack(); }
+
+void MusicSelector::onDisable()
+{
+    m_remaining = 0;
+    if (_audioSource)
+        _audioSource->stop();
+}
+
+void MusicSelector::update()
+{
+    m_remaining -= scene().deltaTime();
+    if (m_remaining <= 0)
+        playTrack();
+}
+
+void MusicSelector::playTrack()
+{
+    PreferenceStore* prefs = Services::get().prefs;
+    std::string christmas = prefs ? prefs->getString(keys::kIsChristmas) : std::string();
+    if (christmas == "False" || ChristmasMusics.empty()) {
+        m_current = NormalMusic;
+    } else {
+        std::uniform_int_distribution<size_t> pick(0, ChristmasMusics.size() - 1);
+        m_current = ChristmasMusics[pick(m_random)];
+    }
+    ++m_started;
+    float length = trackSeconds(m_current);
+    // A track whose length is unknown is left to loop (the music channel repeats it).
+    m_remaining = length > 0 ? length : 1e9f;
+    if (_audioSource) {
+        _audioSource->clip = m_current;
+        _audioSource->play();
+    }
+}
+
+float MusicSelector::trackSeconds(const std::string& resource)
+{
+    std::ifstream in(Services::get().resourceDir / resource, std::ios::binary);
+    char riff[12];
+    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return 0;
+    std::uint32_t byteRate = 0;
+    for (;;) {
+        char id[4];
+        std::uint32_t size = 0;
+        if (!in.read(id, 4) || !in.read(reinterpret_cast<char*>(&size), 4))
+            return 0;
+        if (std::memcmp(id, "fmt ", 4) == 0) {
+            char fmt[16];
+            if (size < 16 || !in.read(fmt, 16))
+                return 0;
+            std::memcpy(&byteRate, fmt + 8, 4);
+            in.seekg(size - 16, std::ios::cur);
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            return byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : 0;
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);
+        }
+    }
+}
+
+} // namespace spotdiff

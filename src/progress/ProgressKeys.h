@@ -1,0 +1,47 @@
+#pragma once
+// The preference keys of saved progress, settings and the per-launch counters, and the one seeding
+// that both first-run steps and every launch share.
+#include "platform/PreferenceStore.h"
+
+#include <string>
+
+namespace spotdiff::keys {
+
+// A yes/no mark of a level, chapter, day or event is written as 5, never as 1.
+inline constexpr int kSet = 5;
+
+inline constexpr const char* kFT = "FT";
+inline constexpr const char* kFTS = "FTS";
+inline constexpr const char* kCurrentLevel = "CurrentLevel";
+inline constexpr const char* kHintCounter = "HintCounter";
+inline constexpr const char* kTotalCoins = "TotalCoins";
+inline constexpr const char* kSound = "Sound";
+inline constexpr const char* kMusic = "Music";
+inline constexpr const char* kVibration = "Vibration";
+inline constexpr const char* kThemeID = "ThemeID";
+inline constexpr const char* kIsRated = "isRated";
+inline constexpr const char* kRateCounter1 = "RateCounter1";
+inline constexpr const char* kRateCounter3 = "RateCounter3";
+inline constexpr const char* kRateCounter10 = "RateCounter10";
+inline constexpr const char* kRateCounterDC = "RateCounterDC";
+inline constexpr const char* kEventAdCounter = "EventAdCounter";
+inline constexpr const char* kIsChristmas = "isChristmas";
+
+// "LevelLocked_" + n: non-zero means the level is playable (the name says the opposite).
+inline std::string levelLocked(int n) { return "LevelLocked_" + std::to_string(n); }
+inline std::string levelCompleted(int n) { return "LevelCompleted_" + std::to_string(n); }
+inline std::string categoryUnlock(const std::string& chapter) { return "CategoryUnlock_" + chapter; }
+
+// Levels 1 to 100 except the five difficult ones are playable from the start, at every launch.
+inline bool isSeededUnlocked(int n) { return n >= 1 && n <= 100 && n != 11 && n != 31 && n != 51 && n != 71 && n != 91; }
+
+// NOTE: every write is durable on its own (a sync each), so a launch writes only the keys that
+// do not hold the mark already; the store ends the same as if all 95 were written.
+inline void seedBuiltInUnlocks(PreferenceStore& prefs)
+{
+    for (int n = 1; n <= 100; ++n)
+        if (isSeededUnlocked(n) && prefs.getInt(levelLocked(n)) != kSet)
+            (void)prefs.setInt(levelLocked(n), kSet);
+}
+
+} // namespace spotdiff::keys

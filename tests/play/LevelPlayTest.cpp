@@ -1,0 +1,443 @@
+// A level on the game screen: set-up, finds and completion, wrong taps, lives and the clock,
+// hints, the tutorial, zoom and reset, driven through the real hit test.
+#include "PlayFixture.h"
+
+#include "platform/AudioSource.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/Text.h"
+#include "platform/ZoomView.h"
+#include "play/Dragable.h"
+#include "play/InternalLevels.h"
+#include "play/SoundManager.h"
+
+namespace spotdiff::test {
+namespace {
+
+const char* kTimed90 = R"({"istimer":true,"time":90,"levelsData":[{"x":"-300","y":"200"},{"x":"300","y":"-200"}]})";
+const Vec2 kEmptySpot {420, 250}; // on both pictures, away from every fixture marker
+
+TEST(LevelSetUp, LaysFourMarkersPerDifferenceExactlyAtTheirPositions)
+{
+    GameHarness h;
+    openRecord(h, kThree);
+    EXPECT_EQ(tagged(h, "DiffButton").size(), 6u); // the completion pictures' markers are hidden
+    for (GameObject* parent : {gm().Picture1Content, gm().Picture2Content, gm().LCPictureContent1, gm().LCPictureContent2}) {
+        SCOPED_TRACE(parent->name());
+        auto markers = childrenNamed(parent, "-152.5_230");
+        ASSERT_EQ(markers.size(), 1u);
+        EXPECT_EQ(markers[0]->localPosition(), (Vec2 {-152.5f, 230}));
+        EXPECT_EQ(markers[0]->localScale(), (Vec2 {1, 1}));
+        bool completionPicture = parent == gm().LCPictureContent1 || parent == gm().LCPictureContent2;
+        EXPECT_EQ(alpha(markers[0]) == 1, completionPicture);
+        EXPECT_EQ(childrenNamed(parent, "300_-200").size(), 1u);
+    }
+    EXPECT_EQ(h.text("DiffCountText"), "0/3");
+    EXPECT_EQ(gm().DiffIconParent->childCount(), 3u);
+    EXPECT_EQ(activeChildren(gm().DiffIconParent, "Active"), 0);
+    EXPECT_EQ(activeChildren(gm().HeartsParent, "Active"), 3);
+    EXPECT_TRUE(h.isShown("GameplayPanel"));
+    EXPECT_FALSE(h.isShown("MainMenu"));
+    EXPECT_TRUE(h.isShown("Lives"));
+    EXPECT_FALSE(h.isShown("Timer"));
+}
+
+TEST(LevelSetUp, CaptionAndNumberFollowTheLevelType)
+{
+    struct Case {
+        const char* type;
+        int number;
+        const char* caption;
+        int selected;
+    };
+    for (const Case& c : {Case {"Internal", 1, "Level 1", 0}, Case {"Server", 101, "Level 101", 101},
+                          Case {"DailyChallenge", 3, "Daily Challenge", 3}}) {
+        SCOPED_TRACE(c.type);
+        GameHarness h;
+        openRecord(h, kThree, c.type, c.number);
+        EXPECT_EQ(h.text("LevelNumberTextGP"), c.caption);
+        EXPECT_EQ(gm().selectedlevel, c.selected);
+    }
+}
+
+TEST(LevelSetUp, ANonNumberCoordinateStopsTheSetUpWhereItIs)
+{
+    GameHarness h;
+    openRecord(h, R"({"levelsData":[{"x":"10","y":"20"},{"x":"ten","y":"20"},{"x":"30","y":"40"}]})");
+    for (GameObject* parent : {gm().Picture1Content, gm().Picture2Content, gm().LCPictureContent1, gm().LCPictureContent2}) {
+        EXPECT_EQ(childrenNamed(parent, "10_20").size(), 1u); // made before the bad entry
+        EXPECT_EQ(parent->childCount(), parent == gm().Picture2Content ? 2u : 1u); // (and the difference layer)
+    }
+    EXPECT_FALSE(h.isShown("GameplayPanel"));
+    EXPECT_EQ(gm().DiffCount, 0);
+}
+
+TEST(LevelSetUp, AFileLevelWithoutItsPositionsFileOpensWithNoDifferences)
+{
+    GameHarness h;
+    gm().ResetGameplay();
+    ASSERT_TRUE(DownloadFile::Instance->readJson("101")); // no such file: nothing changes
+    gm().leveltype = "Server";
+    gm().loadLevel(101);
+    h.frames(1);
+    EXPECT_EQ(h.text("DiffCountText"), "0/0");
+    EXPECT_TRUE(tagged(h, "DiffButton").empty());
+    EXPECT_EQ(gm().DiffIconParent->childCount(), 0u);
+}
+
+TEST(LevelSetUp, TimedLevelShowsTheClockAndHidesTheHearts)
+{
+    GameHarness h;
+    openRecord(h, kTimed90, "Internal", 5, 0);
+    EXPECT_EQ(h.text("RemainingTimeText"), "01:30");
+    EXPECT_TRUE(h.isShown("Timer"));
+    EXPECT_FALSE(h.isShown("Lives"));
+}
+
+TEST(Finding, PlayingEveryDifferenceCompletesTheLevelAfterADelay)
+{
+    GameHarness h(player({{"TotalCoins", 40}}));
+    openRecord(h, kThree, "Internal", 23);
+    ASSERT_TRUE(h.tap("-152.5_230"));
+    EXPECT_EQ(h.text("DiffCountText"), "1/3");
+    EXPECT_EQ(activeChildren(gm().DiffIconParent, "Active"), 1);
+    for (GameObject* parent : {gm().Picture1Content, gm().Picture2Content})
+        EXPECT_EQ(alpha(childrenNamed(parent, "-152.5_230")[0]), 1);
+    // The same difference again, and its twin on the second picture, count nothing.
+    h.seconds(0.4f); // (two quick taps on one spot are a double tap, which zooms)
+    ASSERT_TRUE(h.tap("-152.5_230"));
+    h.seconds(0.4f);
+    h.tapAt(childrenNamed(gm().Picture2Content, "-152.5_230")[0]->worldBounds().center());
+    EXPECT_EQ(h.text("DiffCountText"), "1/3");
+
+    h.tapAt(childrenNamed(gm().Picture2Content, "300_-200")[0]->worldBounds().center());
+    ASSERT_TRUE(h.tap("-350_-220"));
+    EXPECT_EQ(h.text("DiffCountText"), "3/3");
+    EXPECT_EQ(activeChildren(gm().DiffIconParent, "Active"), 3);
+    int glowing = 0;
+    for (GameObject* m : tagged(h, "DiffButton"))
+        glowing += m->findChild("Glow")->activeSelf() ? 1 : 0;
+    EXPECT_EQ(glowing, 6);
+    EXPECT_FALSE(h.isShown("LevelCompletePanel"));
+    h.seconds(0.25f);
+    EXPECT_FALSE(h.isShown("LevelCompletePanel"));
+    h.seconds(0.1f);
+    EXPECT_TRUE(h.isShown("LevelCompletePanel"));
+    EXPECT_EQ(h.prefs().getInt("LevelCompleted_23"), 5);
+    EXPECT_EQ(h.prefs().getInt("CurrentLevel"), 24);
+    EXPECT_EQ(h.prefs().getInt("TotalCoins"), 50);
+    EXPECT_EQ(gm().TopNotch->image()->color, gm().TopLevelFinishColor);
+}
+
+TEST(Finding, RightAndWrongTapsPlayTheirSounds)
+{
+    GameHarness h;
+    openRecord(h, kThree);
+    h.seconds(1.6f);
+    SoundManager* s = gm().sounds();
+    ASSERT_TRUE(s && s->Right && s->Wrong);
+    h.tap("-152.5_230");
+    h.tapAt(onPicture(gm().Picture1Content, kEmptySpot));
+    EXPECT_EQ(s->Right->playCount(), 1);
+    EXPECT_EQ(s->Wrong->playCount(), 1);
+}
+
+TEST(WrongTaps, CountOnlyAfterTheFirstSecondAndAHalf)
+{
+    GameHarness h;
+    openRecord(h, kThree);
+    h.tapAt(onPicture(gm().Picture1Content, kEmptySpot));
+    EXPECT_TRUE(tagged(h, "WrongImg").empty());
+    ASSERT_TRUE(h.tap("-152.5_230")); // a find counts at once
+    EXPECT_EQ(gm().FoundDiffCount, 1);
+    h.seconds(1.5f);
+    h.tapAt(onPicture(gm().Picture1Content, kEmptySpot));
+    EXPECT_EQ(tagged(h, "WrongImg").size(), 2u);
+}
+
+TEST(WrongTaps, DrawCrossesOnBothPicturesAndEmptyTheHeartsFromTheLast)
+{
+    GameHarness h;
+    openRecord(h, kThree);
+    h.seconds(1.6f);
+    h.tapAt(onPicture(gm().Picture2Content, kEmptySpot));
+    auto crosses = tagged(h, "WrongImg");
+    ASSERT_EQ(crosses.size(), 2u);
+    EXPECT_NE(crosses[0]->parent(), crosses[1]->parent());
+    EXPECT_NEAR((crosses[0]->localPosition() - kEmptySpot).length(), 0, 0.5f);
+    EXPECT_NEAR((crosses[1]->localPosition() - kEmptySpot).length(), 0, 0.5f);
+
+    auto heartOn = [&](size_t i) { return gm().HeartsParent->child(i)->findChild("Active")->activeSelf(); };
+    EXPECT_FALSE(heartOn(2));
+    EXPECT_TRUE(heartOn(1));
+    h.tapAt(onPicture(gm().Picture1Content, {0, 0}));
+    EXPECT_FALSE(heartOn(1));
+    EXPECT_FALSE(h.isShown("GameOverPanelLives"));
+    h.tapAt(onPicture(gm().Picture1Content, {-450, 0}));
+    EXPECT_FALSE(heartOn(0));
+    EXPECT_TRUE(h.isShown("GameOverPanelLives"));
+
+    // A second chance: one heart back, and the next wrong tap fails the level again.
+    ASSERT_TRUE(h.tap("rewardExtraLive"));
+    h.frames(2);
+    EXPECT_FALSE(h.isShown("GameOverPanelLives"));
+    EXPECT_TRUE(heartOn(0));
+    h.tapAt(onPicture(gm().Picture1Content, {450, -300}));
+    EXPECT_FALSE(heartOn(0));
+    EXPECT_TRUE(h.isShown("GameOverPanelLives"));
+    EXPECT_EQ(gm().FoundDiffCount, 0); // the level itself is kept for the second chance
+}
+
+TEST(WrongTaps, ADragOrADoubleTapIsNoWrongTap)
+{
+    GameHarness h;
+    openRecord(h, kThree);
+    h.seconds(1.6f);
+    Vec2 from = onPicture(gm().Picture1Content, kEmptySpot);
+    h.drag(from, from + Vec2 {40, 0}, 0.2f);
+    EXPECT_TRUE(tagged(h, "WrongImg").empty());
+    EXPECT_EQ(gm().RemainingLives, 0);
+    h.seconds(0.5f);
+    h.tapAt(from);
+    h.tapAt(from); // the second tap of a double tap zooms instead
+    EXPECT_EQ(gm().RemainingLives, 1);
+}
+
+TEST(Clock, CountsDownLosesThirtySecondsPerWrongTapAndFailsAtZero)
+{
+    GameHarness h;
+    openRecord(h, kTimed90);
+    h.seconds(1.6f);
+    gm()._timer = 45;
+    h.tapAt(onPicture(gm().Picture1Content, kEmptySpot));
+    EXPECT_EQ(h.text("RemainingTimeText"), "00:14"); // 15 s less the frame of the release
+    EXPECT_FALSE(h.isShown("GameOverPanelTime"));
+    h.tapAt(onPicture(gm().Picture1Content, {0, 0}));
+    EXPECT_TRUE(h.isShown("GameOverPanelTime"));
+    EXPECT_EQ(h.text("RemainingTimeText"), "00:00");
+    EXPECT_EQ(tagged(h, "WrongImg").size(), 4u);
+
+    ASSERT_TRUE(h.tap("rewardExtraTime"));
+    h.frames(2);
+    EXPECT_FALSE(h.isShown("GameOverPanelTime"));
+    EXPECT_LT(gm()._timer, 60.f);
+    EXPECT_GT(gm()._timer, 59.9f);
+    h.seconds(1);
+    EXPECT_EQ(h.text("RemainingTimeText"), "00:58");
+}
+
+TEST(Clock, RunsOutOnItsOwnAndPausesUnderTheLeaveQuestion)
+{
+    GameHarness h;
+    openRecord(h, kTimed90);
+    h.seconds(1);
+    EXPECT_EQ(h.text("RemainingTimeText"), "01:28");
+    gm().ExitLevelPanel->setActive(true);
+    float before = gm()._timer;
+    h.seconds(2);
+    EXPECT_EQ(gm()._timer, before);
+    gm().ExitLevelPanel->setActive(false);
+    gm()._timer = 0.5f;
+    h.seconds(0.6f);
+    EXPECT_TRUE(h.isShown("GameOverPanelTime"));
+    EXPECT_EQ(h.text("RemainingTimeText"), "00:00");
+}
+
+TEST(Clock, TimeWithFormat)
+{
+    const std::pair<float, const char*> cases[] = {{90, "01:30"}, {59.9f, "00:59"}, {6000, "100:00"}, {0, "00:00"}, {60, "01:00"}};
+    for (auto [t, text] : cases)
+        EXPECT_EQ(GameManager::timeWithFormat(t), text) << t;
+}
+
+TEST(Hints, MarkAnUnfoundDifferenceOnBothPicturesAndSpendTheStock)
+{
+    GameHarness h(player({{"HintCounter", 1}}));
+    openRecord(h, kThree);
+    ASSERT_TRUE(h.tap("-152.5_230")); // found: the hint picks the next one
+    gm().resetZoom();
+    ASSERT_TRUE(h.tap("btnHint"));
+    h.frames(3);
+    auto marks = tagged(h, "HintAnim");
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0]->localPosition(), (Vec2 {300, -200}));
+    EXPECT_EQ(marks[1]->localPosition(), (Vec2 {300, -200}));
+    EXPECT_NE(marks[0]->parent(), marks[1]->parent());
+    EXPECT_TRUE(h.isShown("HintPanel"));
+    Vec2 a = marks[0]->worldPosition(), b = marks[1]->worldPosition();
+    EXPECT_NEAR(gm().HintPosObj->worldPosition().x, a.x, 0.01f);
+    EXPECT_NEAR(gm().HintPosObj->worldPosition().y, (a.y + b.y) / 2, 0.01f);
+    EXPECT_EQ(h.prefs().getInt("HintCounter"), 0);
+    EXPECT_EQ(h.text("HintText"), "");
+    EXPECT_TRUE(h.isShown("HintAdIcon"));
+
+    // A wrong tap leaves the hint; the next find ends it.
+    h.seconds(1.6f);
+    h.tapAt(onPicture(gm().Picture1Content, kEmptySpot));
+    EXPECT_EQ(tagged(h, "HintAnim").size(), 2u);
+    ASSERT_TRUE(h.tap("300_-200"));
+    h.frames(1);
+    EXPECT_TRUE(tagged(h, "HintAnim").empty());
+    EXPECT_FALSE(h.isShown("HintPanel"));
+
+    // Out of hints: the video offer, and the video refills to exactly 3.
+    ASSERT_TRUE(h.tap("btnHint"));
+    EXPECT_TRUE(h.isShown("HintsRewardedPopup"));
+    ASSERT_TRUE(h.tap("_____OnHintsRewardedAdShow"));
+    h.frames(2);
+    EXPECT_EQ(h.prefs().getInt("HintCounter"), 3);
+    EXPECT_EQ(h.text("HintText"), "3");
+    EXPECT_FALSE(h.isShown("HintAdIcon"));
+}
+
+TEST(Hints, OneAtATimeAndZoomedOutFirst)
+{
+    GameHarness h(player({{"HintCounter", 2}}));
+    openRecord(h, kThree);
+    auto* zoom = gm().Picture1->getComponent<ZoomView>();
+    zoom->setCurrentZoom(2.5f);
+    h.frames(1);
+    ASSERT_TRUE(h.tap("btnHint"));
+    EXPECT_EQ(gm().Picture1Content->localScale().x, 1);
+    EXPECT_EQ(gm().Picture2Content->localScale().x, 1);
+    h.frames(3);
+    ASSERT_TRUE(h.tap("btnHint"));
+    h.frames(3);
+    EXPECT_EQ(tagged(h, "HintAnim").size(), 2u);
+    EXPECT_EQ(h.prefs().getInt("HintCounter"), 1);
+}
+
+TEST(Hints, NoUnfoundDifferenceCostsNothing)
+{
+    GameHarness h(player({{"HintCounter", 2}}));
+    openRecord(h, R"({"levelsData":[{"x":"0","y":"0"}]})");
+    gm().FoundDiffCount = 0;
+    for (GameObject* m : tagged(h, "DiffButton"))
+        m->group()->alpha = 1;
+    ASSERT_TRUE(h.tap("btnHint"));
+    h.frames(3);
+    EXPECT_TRUE(tagged(h, "HintAnim").empty());
+    EXPECT_EQ(h.prefs().getInt("HintCounter"), 2);
+}
+
+TEST(Tutorial, HandsThenPinchHandsThenTheZoomStep)
+{
+    GameHarness h(player({{"HintCounter", 2}}));
+    gm().isTutorial = true;
+    gm().handCounter = 1;
+    openRecord(h, kThree, "Internal", 1);
+    h.frames(3);
+    // Pointing hands on both copies of the first difference only, and a free hint.
+    auto hands = tagged(h, "HandAnim");
+    ASSERT_EQ(hands.size(), 2u);
+    EXPECT_EQ(hands[0]->localPosition(), (Vec2 {-152.5f, 230}));
+    EXPECT_EQ(gm().handCounter, 0);
+    EXPECT_EQ(tagged(h, "HintAnim").size(), 2u);
+    EXPECT_EQ(h.prefs().getInt("HintCounter"), 2);
+    EXPECT_FALSE(h.isShown("HintCounterBG"));
+
+    ASSERT_TRUE(h.tap("-152.5_230"));
+    hands = tagged(h, "HandAnim");
+    ASSERT_EQ(hands.size(), 2u);
+    EXPECT_EQ(hands[0]->name(), "HandZoom");
+    ASSERT_NE(gm().tmpButton1.get(), nullptr);
+    EXPECT_EQ(gm().tmpButton1.get()->name(), "300_-200");
+
+    // The player starts to zoom: the step takes over at zoom 3 and glides onto the difference.
+    gm().Picture1->getComponent<ZoomView>()->setCurrentZoom(1.2f);
+    h.seconds(1);
+    EXPECT_TRUE(gm()._dragable->tut);
+    EXPECT_EQ(h.text("ZoomText1"), "3x");
+    EXPECT_EQ(gm().Picture1Content->localScale().x, 3);
+    EXPECT_EQ(gm().Picture2Content->localScale().x, 3);
+    EXPECT_EQ(gm().Picture1Content->localPosition(), gm().Picture2Content->localPosition());
+    EXPECT_NE(gm().Picture1Content->findChild("Hand1"), nullptr);
+    EXPECT_NE(gm().Picture2Content->findChild("Hand2"), nullptr);
+
+    ASSERT_TRUE(h.tap("300_-200"));
+    EXPECT_TRUE(tagged(h, "HandAnim").empty());
+    gm().resetZoom();
+    ASSERT_TRUE(h.tap("-350_-220"));
+    h.seconds(0.4f);
+    EXPECT_TRUE(h.isShown("LevelCompletePanelDailyChallenge"));
+    EXPECT_EQ(h.prefs().getInt("LevelCompleted_1"), 0); // the tutorial records nothing
+}
+
+TEST(Zoom, BothPicturesShowOneZoomAndOnePan)
+{
+    GameHarness h;
+    openRecord(h, kThree);
+    auto* zoom = gm().Picture1->getComponent<ZoomView>();
+    zoom->setCurrentZoom(2.4f);
+    h.frames(1);
+    EXPECT_EQ(h.text("ZoomText1"), "2x");
+    EXPECT_EQ(h.text("ZoomText2"), "2x");
+    // Dragging on the second picture pans both.
+    Vec2 from = onPicture(gm().Picture2Content, {0, 0});
+    h.drag(from, from + Vec2 {120, -60}, 0.3f);
+    EXPECT_NE(gm().Picture1Content->localPosition(), (Vec2 {}));
+    EXPECT_EQ(gm().Picture1Content->localPosition(), gm().Picture2Content->localPosition());
+    EXPECT_EQ(gm().Picture2Content->localScale().x, gm().Picture1Content->localScale().x);
+
+    gm().resetZoomSnap();
+    EXPECT_EQ(gm().Picture1Content->localScale().x, 1);
+    EXPECT_EQ(gm().Picture2Content->localScale().x, 1);
+}
+
+TEST(Zoom, APinchOnEitherPictureZoomsBoth)
+{
+    GameHarness h;
+    openRecord(h, kThree);
+    Vec2 c = h.scene().find("Picture2")->worldBounds().center();
+    std::string script = "pinch " + std::to_string(c.x) + " " + std::to_string(c.y) + " 3 0.5\nwait 0.5\n";
+    ASSERT_EQ(h.runScript(script), "");
+    float z = gm().Picture1->getComponent<ZoomView>()->currentZoom();
+    EXPECT_GT(z, 2.5f);
+    EXPECT_EQ(gm().Picture2Content->localScale().x, gm().Picture1Content->localScale().x);
+    EXPECT_EQ(gm().Picture1Content->localPosition(), gm().Picture2Content->localPosition());
+}
+
+TEST(Reset, LeavesNothingOfTheLevelBehind)
+{
+    GameHarness h;
+    gm().isTutorial = true;
+    gm().handCounter = 1;
+    openRecord(h, kTimed90);
+    h.seconds(1.6f);
+    h.tapAt(onPicture(gm().Picture1Content, kEmptySpot));
+    gm().ResetGameplay();
+    h.frames(1);
+    for (const char* tag : {"DiffButton", "WrongImg", "HintAnim", "HandAnim"})
+        EXPECT_TRUE(tagged(h, tag).empty()) << tag;
+    EXPECT_EQ(gm().LCPictureContent1->childCount(), 0u);
+    EXPECT_EQ(gm().DiffIconParent->childCount(), 0u);
+    EXPECT_EQ(gm().HeartsParent->childCount(), 0u);
+    EXPECT_EQ(gm().DiffCount + gm().FoundDiffCount + gm().RemainingLives, 0);
+    EXPECT_EQ(gm()._timer, 0);
+    EXPECT_FALSE(gm().startPlaying);
+    const auto& record = DownloadFile::Instance->ServerData;
+    EXPECT_FALSE(record.istimer);
+    EXPECT_TRUE(record.levelsData.empty());
+    EXPECT_EQ(gm().Picture1->getComponent<ZoomView>()->currentZoom(), 1);
+}
+
+TEST(Script, ABuiltInLevelPlaysToTheEndByTappingItsMarkers)
+{
+    GameHarness h;
+    auto* table = InternalLevels::Instance;
+    if (!table || table->levels.empty() || table->levels[1].jsonFile.empty())
+        GTEST_SKIP() << "the built-in levels are not generated in this build";
+    auto record = DownloadFile::parse(table->levels[1].jsonFile);
+    ASSERT_TRUE(record.ok());
+    std::string script = "tap btnPlay\nwait 0.5\ntap btnLevel2\nwait 0.5\nexpect-shown GameplayPanel\n";
+    for (auto& d : record.value().levelsData)
+        script += "tap " + DownloadFile::formatCoordinate(DownloadFile::parseCoordinate(d.x).value()) + "_" +
+                  DownloadFile::formatCoordinate(DownloadFile::parseCoordinate(d.y).value()) + "\n";
+    script += "wait 0.4\nexpect-shown LevelCompletePanel\nexpect-pref LevelCompleted_2 5\nexpect-pref CurrentLevel 3\n";
+    EXPECT_EQ(h.runScript(script), "");
+    std::string all = std::to_string(record.value().levelsData.size());
+    EXPECT_EQ(h.text("DiffCountText"), all + "/" + all);
+}
+
+} // namespace
+} // namespace spotdiff::test

@@ -1,0 +1,296 @@
+// Launch seeding, the level grid's marks and counters, locks, unlocking and the chapter header.
+#include "ProgressFixture.h"
+
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
+#include "platform/Scene.h"
+#include "platform/ScrollArea.h"
+#include "progress/GameManager.h"
+#include "services/AdsManager.h"
+
+#include <gtest/gtest.h>
+
+namespace spotdiff::test {
+namespace {
+
+TEST(Launch, FirstLaunchSeedsTheStore)
+{
+    GameHarness h;
+    PreferenceStore& p = h.prefs();
+    EXPECT_EQ(p.getInt("TotalCoins"), 50);
+    EXPECT_EQ(p.getInt("HintCounter"), 3);
+    EXPECT_EQ(p.getInt("CurrentLevel"), 1);
+    EXPECT_EQ(p.getInt("FT"), 5);
+    EXPECT_EQ(p.getInt("FTS"), 5);
+    for (int n = 1; n <= 101; ++n) {
+        bool difficult = n == 11 || n == 31 || n == 51 || n == 71 || n == 91;
+        int expected = n <= 100 && !difficult ? 5 : 0;
+        EXPECT_EQ(p.getInt("LevelLocked_" + std::to_string(n)), expected) << "level " << n;
+    }
+    for (const char* key : {"EventAdCounter", "RateCounter1", "RateCounter3", "RateCounter10", "RateCounterDC"}) {
+        EXPECT_TRUE(p.hasKey(key)) << key;
+        EXPECT_EQ(p.getInt(key), 0) << key;
+    }
+    EXPECT_EQ(h.text("CoinTextMain"), "50");
+    EXPECT_EQ(h.text("VersionText"), std::string("Version ") + SPOTDIFF_VERSION);
+}
+
+TEST(Launch, LaterLaunchResetsOnlyThePerLaunchCounters)
+{
+    HarnessOptions o;
+    o.prefs = {{"FT", 5}, {"FTS", 5}, {"TotalCoins", 70}, {"HintCounter", 0}, {"Sound", 1},
+               {"RateCounter1", 4}, {"RateCounter3", 3}, {"RateCounter10", 9}, {"RateCounterDC", 1},
+               {"EventAdCounter", 2}, {"LevelCompleted_4", 5}, {"LevelLocked_7", 0}, {"CurrentLevel", 9}};
+    GameHarness h(o);
+    PreferenceStore& p = h.prefs();
+    for (const char* key : {"EventAdCounter", "RateCounter1", "RateCounter3", "RateCounter10", "RateCounterDC"})
+        EXPECT_EQ(p.getInt(key), 0) << key;
+    EXPECT_EQ(p.getInt("TotalCoins"), 70);
+    EXPECT_EQ(p.getInt("HintCounter"), 0);
+    EXPECT_EQ(p.getInt("Sound"), 1);
+    EXPECT_EQ(p.getInt("CurrentLevel"), 9);
+    EXPECT_EQ(p.getInt("LevelCompleted_4"), 5);
+    EXPECT_EQ(p.getInt("LevelLocked_7"), 5) << "the built-in unlocks are seeded again at every launch";
+}
+
+TEST(LevelGrid, MarksAndCountersFollowTheStore)
+{
+    HarnessOptions o;
+    // 2 holds a value that is not the completion mark; 121 is completed but still locked.
+    o.prefs = {{"LevelCompleted_3", 5}, {"LevelCompleted_2", 1}, {"LevelCompleted_121", 5}, {"LevelLocked_31", 5},
+               {"LevelCompleted_31", 5}, {"LevelLocked_125", 1}};
+    GameHarness h(o);
+    ASSERT_TRUE(h.tap("btnPlay"));
+    struct Case {
+        int level;
+        bool locked, video, completed, playNow;
+    };
+    const Case cases[] = {
+        {1, false, false, false, true},  {2, false, false, false, true},   {3, false, false, true, false},
+        {11, false, true, false, false}, {31, false, false, true, false},  {121, true, false, false, false},
+        {125, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        EXPECT_EQ(markShown(h, c.level, "Locked"), c.locked);
+        EXPECT_EQ(markShown(h, c.level, "dLevelUnlock"), c.video);
+        EXPECT_EQ(markShown(h, c.level, "Completed"), c.completed);
+        EXPECT_EQ(markShown(h, c.level, "PlayNow"), c.playNow);
+    }
+    auto counter = [&](int chapter) {
+        GameObject* c = h.scene().findIncludingInactive("Chapter" + std::to_string(chapter));
+        GameObject* t = c ? c->findDescendant("CategoryCompleteCounter") : nullptr;
+        return t && t->text() ? t->text()->text() : std::string("?");
+    };
+    EXPECT_EQ(counter(1), "1/20");
+    EXPECT_EQ(counter(2), "1/20");
+    EXPECT_EQ(counter(7), "0/20");
+    // Chapter 1's covers are off; a later chapter keeps them on unplayed levels, not on completed ones.
+    auto cover = [&](int level) {
+        GameObject* b = h.scene().findIncludingInactive("btnLevel" + std::to_string(level));
+        return b->child(0)->child(1)->activeSelf();
+    };
+    EXPECT_FALSE(cover(1));
+    EXPECT_TRUE(cover(22));
+    EXPECT_FALSE(cover(31));
+    // Chapters of file levels carry the download button; built-in ones do not.
+    EXPECT_EQ(h.scene().findIncludingInactive("Chapter5")->findChild("btnDownloadCategory"), nullptr);
+    EXPECT_NE(h.scene().findIncludingInactive("Chapter6")->findChild("btnDownloadCategory"), nullptr);
+}
+
+TEST(LevelGrid, DownloadedChapterStartsWithoutItsButton)
+{
+    HarnessOptions o;
+    o.prefs = {{"CategoryUnlock_Chapter6", 5}, {"CategoryUnlock_Chapter7", 1}};
+    GameHarness h(o);
+    EXPECT_FALSE(h.scene().findIncludingInactive("Chapter6")->findChild("btnDownloadCategory")->activeSelf());
+    EXPECT_TRUE(h.scene().findIncludingInactive("Chapter7")->findChild("btnDownloadCategory")->activeSelf());
+}
+
+TEST(Unlocking, DifficultLevelAsksForAVideoThenOpensUnlocked)
+{
+    LevelFixture levels({11});
+    GameHarness h(levels.options());
+    int videos = AdsManager::Instance->rewardedShown();
+    h.tap("btnPlay");
+    ASSERT_TRUE(h.tap("btnLevel11"));
+    EXPECT_EQ(AdsManager::Instance->rewardedShown(), videos + 1);
+    EXPECT_EQ(GameManager::Instance->tmpLevelNum, 11);
+    h.seconds(0.2f);
+    EXPECT_EQ(h.prefs().getInt("LevelLocked_11"), 5);
+    EXPECT_EQ(h.prefs().getInt("CurrentLevel"), 11);
+    EXPECT_TRUE(h.isShown("GameplayPanel"));
+    EXPECT_FALSE(markShown(h, 11, "dLevelUnlock"));
+}
+
+TEST(Unlocking, LockedLevelShowsABubbleThatTheNextPressRemoves)
+{
+    GameHarness h;
+    h.tap("btnPlay");
+    // 124 sits right of its chapter's centre, 121 left of it.
+    struct Case {
+        int level;
+        const char* anchor;
+        float side; // the bubble grows away from the anchor: left of it (-1) or right of it (+1)
+    };
+    for (Case c : {Case {124, "BubblePosLeft", -1}, Case {121, "BubblePosRight", 1}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        ASSERT_TRUE(h.tap("btnLevel" + std::to_string(c.level)));
+        auto bubbles = h.scene().findAllWithTag("Bubble");
+        ASSERT_EQ(bubbles.size(), 1u);
+        GameObject* anchor = h.scene().findIncludingInactive("btnLevel" + std::to_string(c.level))->findChild(c.anchor);
+        Vec2 at = anchor->worldPosition();
+        Rect r = bubbles[0]->worldBounds();
+        EXPECT_NEAR(c.side < 0 ? r.x + r.w : r.x, at.x, 2);
+        EXPECT_FALSE(h.isShown("GameplayPanel"));
+        h.tapAt({540, 1700}); // anywhere
+        EXPECT_TRUE(h.scene().findAllWithTag("Bubble").empty());
+    }
+}
+
+TEST(Unlocking, CoinsUnlockAt25AndRefuseAt24)
+{
+    for (int coins : {24, 25}) {
+        SCOPED_TRACE(coins);
+        HarnessOptions o;
+        o.prefs = {{"FT", 5}, {"TotalCoins", coins}};
+        GameHarness h(o);
+        h.tap("btnPlay");
+        h.tap("btnLevel122");
+        EXPECT_FALSE(h.isShown("UnlockLevelPanel"));
+        h.tap("btnLevel122"); // the second tap, while its bubble is up, offers the unlock
+        ASSERT_TRUE(h.isShown("UnlockLevelPanel"));
+        EXPECT_EQ(GameManager::Instance->tmpLevelNum, 122);
+        h.tap("btnUnlockLevelCoins");
+        if (coins == 24) {
+            EXPECT_TRUE(h.isShown("MessagePanel"));
+            EXPECT_EQ(h.text("MessageText"), "Not enough coins!");
+            EXPECT_EQ(h.prefs().getInt("TotalCoins"), 24);
+            EXPECT_EQ(h.prefs().getInt("LevelLocked_122"), 0);
+        } else {
+            EXPECT_FALSE(h.isShown("UnlockLevelPanel"));
+            EXPECT_EQ(h.prefs().getInt("TotalCoins"), 0);
+            EXPECT_EQ(h.text("CoinsTextMain"), "0");
+            EXPECT_EQ(h.prefs().getInt("LevelLocked_122"), 5);
+            EXPECT_FALSE(markShown(h, 122, "Locked"));
+        }
+    }
+}
+
+TEST(Unlocking, VideoUnlockOfTheWaitingLevel)
+{
+    GameHarness h;
+    h.tap("btnPlay");
+    h.tap("btnLevel130");
+    h.tap("btnLevel130");
+    ASSERT_TRUE(h.isShown("UnlockLevelPanel"));
+    h.tap("btnUnlockLevelVideo");
+    h.frames(2);
+    EXPECT_EQ(h.prefs().getInt("LevelLocked_130"), 5);
+    EXPECT_FALSE(h.isShown("UnlockLevelPanel"));
+}
+
+TEST(FileLevels, MissingFilesOpenNothingAndPresentFilesOpenTheLevel)
+{
+    HarnessOptions o;
+    o.prefs = {{"LevelLocked_101", 5}, {"LevelLocked_102", 5}};
+    GameHarness h(o);
+    h.tap("btnPlay");
+    h.tap("btnLevel101");
+    EXPECT_FALSE(h.isShown("GameplayPanel"));
+    EXPECT_TRUE(h.isShown("btnLevel101"));
+    EXPECT_EQ(h.prefs().getInt("CurrentLevel"), 1);
+
+    LevelFixture pictures({1});
+    std::filesystem::copy_file(pictures.dir() / "Levels_Internal/1/Org.jpg", h.dataDir() / "102.jpg");
+    std::filesystem::copy_file(pictures.dir() / "Levels_Internal/1/Diff.png", h.dataDir() / "d102.png");
+    std::filesystem::copy_file(pictures.dir() / "Levels_Internal/1/1.json", h.dataDir() / "102.json");
+    h.tap("btnLevel102");
+    EXPECT_TRUE(h.isShown("GameplayPanel"));
+    EXPECT_EQ(GameManager::Instance->leveltype, "Server");
+    EXPECT_EQ(GameManager::Instance->selectedlevel, 102);
+    EXPECT_EQ(h.prefs().getInt("CurrentLevel"), 102);
+}
+
+TEST(Thumbnails, DecodedWhenTheirChapterComesIntoViewAtTheShownSize)
+{
+    LevelFixture levels({1, 2, 21, 61});
+    GameHarness h(levels.options());
+    auto thumb = [&](int n) { return h.scene().findIncludingInactive("btnLevel" + std::to_string(n))->child(0)->child(0)->image(); };
+    EXPECT_EQ(thumb(1)->picture, nullptr) << "nothing is decoded while the main menu shows";
+    h.tap("btnPlay");
+    h.frames(1);
+    ASSERT_NE(thumb(1)->picture, nullptr);
+    EXPECT_NE(thumb(2)->picture, nullptr);
+    EXPECT_NE(thumb(21)->picture, nullptr) << "the next chapter is within the look-ahead";
+    EXPECT_EQ(thumb(61)->picture, nullptr) << "chapter 4 is far below";
+    // The fixture pictures are 64 wide; a real 1300-wide one is decoded at 1/4 or 1/8 (see the bench).
+    EXPECT_EQ(thumb(1)->picture->width(), 64);
+}
+
+TEST(ChapterHeader, NamesTheChapterScrolledThrough)
+{
+    GameHarness h;
+    h.tap("btnPlay");
+    GameManager* gm = GameManager::Instance;
+    auto* scroll = h.scene().findIncludingInactive("LevelsViewport")->getComponent<ScrollArea>();
+    auto titleY = [&](int k) {
+        return h.scene().findIncludingInactive("Chapter" + std::to_string(k))->findChild("ChapterTitle")->worldPosition().y;
+    };
+    float line = gm->LevelSelectionStarCounter->worldPosition().y;
+    EXPECT_TRUE(h.isShown("LevelSelectionStarCounter"));
+    EXPECT_FALSE(h.isShown("CategoryNumberTop"));
+    // Move the list so that chapter 3's title is just above the line, then back below it.
+    GameObject* content = gm->LevelsScroller;
+    content->rect().anchoredPosition.y += line - titleY(3) + 10;
+    h.frames(1);
+    EXPECT_EQ(h.text("CategoryNumberTop"), "Chapter 3");
+    EXPECT_FALSE(h.isShown("LevelSelectionStarCounter"));
+    content->rect().anchoredPosition.y -= 20;
+    h.frames(1);
+    EXPECT_EQ(h.text("CategoryNumberTop"), "Chapter 2");
+    content->rect().anchoredPosition = {0, 0};
+    h.frames(1);
+    EXPECT_TRUE(h.isShown("LevelSelectionStarCounter"));
+    EXPECT_FALSE(h.isShown("CategoryNumberTop"));
+    (void)scroll;
+}
+
+TEST(ChapterDownload, AttemptTimesOutAndNeedsTheNetwork)
+{
+    {
+        GameHarness h; // offline
+        h.tap("btnPlay");
+        h.scene().findIncludingInactive("LevelsScroller")->rect().anchoredPosition.y = 0;
+        GameObject* button = h.scene().findIncludingInactive("Chapter7")->findChild("btnDownloadCategory");
+        h.scene().findIncludingInactive("LevelsViewport")->getComponent<ScrollArea>()->scrollIntoView(*button);
+        h.tapAt(button->worldBounds().center());
+        EXPECT_EQ(h.text("MessageText"), "Please check your internet connection...");
+        EXPECT_FALSE(h.isShown("DownloadCategoryLoader"));
+    }
+    HarnessOptions o;
+    o.offline = false;
+    GameHarness h(o);
+    h.tap("btnPlay");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        GameObject* button = h.scene().findIncludingInactive("Chapter7")->findChild("btnDownloadCategory");
+        h.scene().findIncludingInactive("LevelsViewport")->getComponent<ScrollArea>()->scrollIntoView(*button);
+        h.tapAt(button->worldBounds().center());
+        ASSERT_TRUE(h.isShown("DownloadCategoryLoader"));
+        EXPECT_EQ(h.text("catDownloadCounter"), "0 of 20");
+        EXPECT_EQ(GameManager::Instance->catName, "Chapter7");
+        h.key("Escape");
+        EXPECT_TRUE(h.isShown("LevelSelection")) << "Escape does nothing while the loader shows";
+        EXPECT_FALSE(h.isShown("MainMenu"));
+        h.seconds(9.5f);
+        EXPECT_TRUE(h.isShown("DownloadCategoryLoader"));
+        h.seconds(0.6f);
+        EXPECT_FALSE(h.isShown("DownloadCategoryLoader"));
+        EXPECT_EQ(h.text("MessageText"), "Downloading failed. Please try again.");
+        h.tap("HideMessagePanel");
+    }
+}
+
+} // namespace
+} // namespace spotdiff::test

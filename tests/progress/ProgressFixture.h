@@ -1,0 +1,28 @@
+#pragma once
+// A resources folder for the screens' tests: the build's layout and music, and a few small
+// built-in levels (one difference each, at the picture's centre) so that levels can be opened,
+// finished and left without the generated level set.
+#include "support/GameHarness.h"
+
+#include <filesystem>
+#include <initializer_list>
+
+namespace spotdiff::test {
+
+class LevelFixture {
+public:
+    explicit LevelFixture(std::initializer_list<int> levels);
+    ~LevelFixture();
+    const std::filesystem::path& dir() const { return m_dir; }
+    HarnessOptions options() const;
+
+private:
+    std::filesystem::path m_dir;
+};
+
+// The shown state of a named child of level button n.
+bool markShown(GameHarness& h, int level, const char* mark);
+// Finds every difference of the open level (fixture levels have one, named "0_0").
+void completeOpenLevel(GameHarness& h);
+
+} // namespace spotdiff::test
