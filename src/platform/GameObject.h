@@ -146,6 +146,8 @@ private:
     bool m_active = true;
     bool m_destroyed = false;
     bool m_live = false; // part of the scene's tree (lifecycle hooks run)
+    size_t m_nameSlot = 0; // positions in the scene's name and tag indexes
+    size_t m_tagSlot = 0;
     GameObject* m_parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;

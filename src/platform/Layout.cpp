@@ -20,8 +20,10 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 namespace spotdiff {
 
@@ -342,6 +344,7 @@ Status Layout::loadFolder(const std::filesystem::path& folder)
 
 Status Layout::loadText(const std::string& text, const std::string& file)
 {
+    m_merged.clear(); // templates may be replaced below
     json doc = json::parse(text, nullptr, false, true);
     if (doc.is_discarded() || !doc.is_object())
         return Status::failure(file + ": not a valid JSON object");
@@ -397,6 +400,7 @@ Status Layout::build()
         }
     }
     m_sources.clear();
+    m_merged.clear(); // keyed by the source descriptions just dropped
     if (Status s = resolve(pending, nullptr); !s)
         return s;
     std::vector<GameObject*> live;
@@ -439,25 +443,31 @@ std::optional<Color> Layout::paletteColor(const std::string& key) const
 }
 
 Status Layout::buildObject(const json& descIn, GameObject& parent, const std::string& file, Vars& vars,
-                           Pending& pending, Activation activation, GameObject** made)
+                           Pending& pending, Activation activation, GameObject** made, bool repeated)
 {
     if (!descIn.is_object())
         return Status::failure(file + ": under " + objectPath(parent) + ": an object description must be a JSON object");
-    json desc = descIn;
-    if (desc.contains("use")) {
-        const json& use = desc["use"];
-        const Template* t = use.is_string() ? findTemplate(use.get<std::string>()) : nullptr;
-        if (!t)
-            return Status::failure(file + ": under " + objectPath(parent) + ": no template " + use.dump());
-        json merged = overlay(t->description, desc);
-        if (merged.contains("use") && merged["use"] == use)
-            merged.erase("use");
-        desc = std::move(merged);
-        if (desc.contains("use"))
-            return buildObject(desc, parent, file, vars, pending, activation, made);
+    const json* descPtr = &descIn;
+    if (descPtr->contains("use")) {
+        // A template with its overrides is merged once per description, not once per object made
+        // from it: a grid of 540 buttons merges its button template once.
+        auto cached = m_merged.find(descPtr);
+        if (cached == m_merged.end()) {
+            const json& use = (*descPtr)["use"];
+            const Template* t = use.is_string() ? findTemplate(use.get<std::string>()) : nullptr;
+            if (!t)
+                return Status::failure(file + ": under " + objectPath(parent) + ": no template " + use.dump());
+            json merged = overlay(t->description, *descPtr);
+            if (merged.contains("use") && merged["use"] == use)
+                merged.erase("use");
+            cached = m_merged.emplace(descPtr, std::move(merged)).first;
+        }
+        descPtr = &cached->second;
+        if (descPtr->contains("use"))
+            return buildObject(*descPtr, parent, file, vars, pending, activation, made, repeated);
     }
-    if (desc.contains("repeat")) {
-        const json& r = desc["repeat"];
+    if (descPtr->contains("repeat") && !repeated) {
+        const json& r = (*descPtr)["repeat"];
         if (!r.is_object() || !r.contains("var") || !r["var"].is_string() || !r.contains("count") ||
             !r["count"].is_number_integer())
             return Status::failure(file + ": under " + objectPath(parent) +
@@ -465,16 +475,15 @@ Status Layout::buildObject(const json& descIn, GameObject& parent, const std::st
         std::string var = r["var"].get<std::string>();
         long long from = r.value("from", 1LL);
         long long count = r["count"].get<long long>();
-        json once = desc;
-        once.erase("repeat");
         for (long long i = 0; i < count; ++i) {
             Vars inner = vars;
             inner[var] = from + i;
-            if (Status s = buildObject(once, parent, file, inner, pending, activation, made); !s)
+            if (Status s = buildObject(*descPtr, parent, file, inner, pending, activation, made, true); !s)
                 return s;
         }
         return Status::success();
     }
+    const json& desc = *descPtr;
 
     std::string name;
     try {
@@ -958,7 +967,9 @@ Status Layout::resolve(Pending& pending, GameObject* scope)
     }
     if (pending.buttons.empty())
         return Status::success();
-    auto index = m_scene.actionIndex();
+    // The scene-wide index costs a walk of every component: build it only when a button's own
+    // object and its parents offer no such action (a template instantiated per marker never does).
+    std::optional<std::unordered_map<std::string, Component*>> index;
     for (auto& b : pending.buttons) {
         GameObject& object = b.button->gameObject();
         Component* target = nullptr;
@@ -969,8 +980,10 @@ Status Layout::resolve(Pending& pending, GameObject* scope)
                     break;
                 }
         if (!target) {
-            auto it = index.find(b.action);
-            if (it != index.end())
+            if (!index)
+                index = m_scene.actionIndex();
+            auto it = index->find(b.action);
+            if (it != index->end())
                 target = it->second;
         }
         if (!target)

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace spotdiff {
@@ -101,7 +102,7 @@ private:
     };
     Status buildObject(const nlohmann::json& desc, GameObject& parent, const std::string& file,
                        std::map<std::string, long long>& vars, Pending& pending, Activation activation,
-                       GameObject** made);
+                       GameObject** made, bool repeated = false);
     Status applyParts(const nlohmann::json& desc, GameObject& object, const std::string& file,
                       std::map<std::string, long long>& vars, Pending& pending);
     Status resolve(Pending& pending, GameObject* scope);
@@ -111,6 +112,8 @@ private:
     std::map<std::string, Template> m_templates;
     std::vector<Source> m_sources;
     nlohmann::json m_values = nlohmann::json::object();
+    // Templates merged with their overrides, by the description that asked for them.
+    std::unordered_map<const nlohmann::json*, nlohmann::json> m_merged;
     Layout* m_previous = nullptr;
 };
 

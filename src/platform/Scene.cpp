@@ -32,6 +32,7 @@ Scene::~Scene()
         t.handle.destroy();
     m_tasks.clear();
     m_delayed.clear();
+    m_tearingDown = true;
     m_root.reset();
     g_current = m_previous;
 }
@@ -44,53 +45,67 @@ Scene* Scene::current()
 // ---------------------------------------------------------------------------------------------
 // Index and searches
 
+void Scene::indexAdd(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot)
+{
+    auto it = index.find(key);
+    if (it == index.end())
+        it = index.emplace(key, std::vector<GameObject*> {}).first;
+    object.*slot = it->second.size();
+    it->second.push_back(&object);
+}
+
+void Scene::indexRemove(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot)
+{
+    auto it = index.find(key);
+    if (it == index.end())
+        return;
+    auto& list = it->second;
+    size_t at = object.*slot;
+    if (at >= list.size() || list[at] != &object)
+        return;
+    list[at] = list.back();
+    list[at]->*slot = at;
+    list.pop_back();
+    if (list.empty())
+        index.erase(it);
+}
+
+const std::vector<GameObject*>* Scene::indexed(const Index& index, std::string_view key) const
+{
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : &it->second;
+}
+
 ObjectId Scene::registerObject(GameObject& object)
 {
     ObjectId id = m_nextObjectId++;
     m_objects.emplace(id, &object);
-    m_byName.emplace(object.name(), &object);
+    indexAdd(m_byName, object.name(), object, &GameObject::m_nameSlot);
     return id;
 }
 
 void Scene::unregisterObject(GameObject& object)
 {
-    m_objects.erase(object.id());
-    auto drop = [&](std::unordered_multimap<std::string, GameObject*>& index, const std::string& key) {
-        auto [begin, end] = index.equal_range(key);
-        for (auto it = begin; it != end; ++it)
-            if (it->second == &object) {
-                index.erase(it);
-                return;
-            }
-    };
-    drop(m_byName, object.name());
+    m_objects.erase(object.id()); // handles must stop answering even while the scene goes
+    if (m_tearingDown)
+        return; // the whole tree goes; the name and tag indexes go with the scene
+    indexRemove(m_byName, object.name(), object, &GameObject::m_nameSlot);
     if (!object.tag().empty())
-        drop(m_byTag, object.tag());
+        indexRemove(m_byTag, object.tag(), object, &GameObject::m_tagSlot);
 }
 
 void Scene::indexName(GameObject& object, const std::string& oldName)
 {
-    auto [begin, end] = m_byName.equal_range(oldName);
-    for (auto it = begin; it != end; ++it)
-        if (it->second == &object) {
-            m_byName.erase(it);
-            break;
-        }
-    m_byName.emplace(object.name(), &object);
+    indexRemove(m_byName, oldName, object, &GameObject::m_nameSlot);
+    indexAdd(m_byName, object.name(), object, &GameObject::m_nameSlot);
 }
 
 void Scene::indexTag(GameObject& object, const std::string& oldTag)
 {
-    if (!oldTag.empty()) {
-        auto [begin, end] = m_byTag.equal_range(oldTag);
-        for (auto it = begin; it != end; ++it)
-            if (it->second == &object) {
-                m_byTag.erase(it);
-                break;
-            }
-    }
+    if (!oldTag.empty())
+        indexRemove(m_byTag, oldTag, object, &GameObject::m_tagSlot);
     if (!object.tag().empty())
-        m_byTag.emplace(object.tag(), &object);
+        indexAdd(m_byTag, object.tag(), object, &GameObject::m_tagSlot);
 }
 
 bool Scene::treeLess(const GameObject* a, const GameObject* b)
@@ -127,10 +142,10 @@ bool Scene::treeLess(const GameObject* a, const GameObject* b)
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const
 {
     std::vector<GameObject*> result;
-    auto [begin, end] = m_byTag.equal_range(std::string(tag));
-    for (auto it = begin; it != end; ++it)
-        if (!it->second->destroyed() && it->second->m_live && it->second->activeInHierarchy())
-            result.push_back(it->second);
+    if (auto* list = indexed(m_byTag, tag))
+        for (GameObject* o : *list)
+            if (!o->destroyed() && o->m_live && o->activeInHierarchy())
+                result.push_back(o);
     std::sort(result.begin(), result.end(), treeLess);
     return result;
 }
@@ -144,10 +159,10 @@ GameObject* Scene::findWithTag(std::string_view tag) const
 std::vector<GameObject*> Scene::findAll(std::string_view name) const
 {
     std::vector<GameObject*> result;
-    auto [begin, end] = m_byName.equal_range(std::string(name));
-    for (auto it = begin; it != end; ++it)
-        if (!it->second->destroyed() && it->second->m_live && it->second->activeInHierarchy())
-            result.push_back(it->second);
+    if (auto* list = indexed(m_byName, name))
+        for (GameObject* o : *list)
+            if (!o->destroyed() && o->m_live && o->activeInHierarchy())
+                result.push_back(o);
     std::sort(result.begin(), result.end(), treeLess);
     return result;
 }
@@ -155,9 +170,10 @@ std::vector<GameObject*> Scene::findAll(std::string_view name) const
 GameObject* Scene::find(std::string_view name) const
 {
     GameObject* best = nullptr;
-    auto [begin, end] = m_byName.equal_range(std::string(name));
-    for (auto it = begin; it != end; ++it) {
-        GameObject* o = it->second;
+    const auto* list = indexed(m_byName, name);
+    if (!list)
+        return nullptr;
+    for (GameObject* o : *list) {
         if (o->destroyed() || !o->m_live || !o->activeInHierarchy())
             continue;
         if (!best || treeLess(o, best))
@@ -169,9 +185,10 @@ GameObject* Scene::find(std::string_view name) const
 GameObject* Scene::findIncludingInactive(std::string_view name) const
 {
     GameObject* best = nullptr;
-    auto [begin, end] = m_byName.equal_range(std::string(name));
-    for (auto it = begin; it != end; ++it) {
-        GameObject* o = it->second;
+    const auto* list = indexed(m_byName, name);
+    if (!list)
+        return nullptr;
+    for (GameObject* o : *list) {
         if (o->destroyed())
             continue;
         if (!best || treeLess(o, best))

@@ -102,8 +102,19 @@ private:
 
     std::unique_ptr<GameObject> m_root;
     std::unordered_map<ObjectId, GameObject*> m_objects;
-    std::unordered_multimap<std::string, GameObject*> m_byName;
-    std::unordered_multimap<std::string, GameObject*> m_byTag;
+    // Name and tag indexes: each object knows its slot in its key's list, so adding, renaming and
+    // removing are O(1) even with hundreds of objects of one name ("Label", "Locked", ...).
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view> {}(key); }
+    };
+    using Index = std::unordered_map<std::string, std::vector<GameObject*>, KeyHash, std::equal_to<>>;
+    static void indexAdd(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot);
+    static void indexRemove(Index& index, const std::string& key, GameObject& object, size_t GameObject::*slot);
+    const std::vector<GameObject*>* indexed(const Index& index, std::string_view key) const;
+    Index m_byName;
+    Index m_byTag;
+    bool m_tearingDown = false;
     std::unordered_map<std::uint64_t, Component*> m_components;
     std::vector<Component*> m_processing;
     bool m_processingDirty = false;

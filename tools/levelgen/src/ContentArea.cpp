@@ -29,6 +29,8 @@ std::optional<ContentArea> ContentArea::load(const std::filesystem::path& file, 
             return false;
         }
         out = it->get<double>();
+        if (out <= 0 && error)
+            *error = file.string() + ": \"" + key + "\" must be above 0";
         return out > 0;
     };
     double pw = 0, ph = 0;

@@ -34,9 +34,9 @@ LevelPlan LevelPlan::forLevel(int level)
     const double t = std::clamp((level - 1) / 99.0, 0.0, 1.0);
 
     p.differences = 5 + static_cast<int>(t * 4.5);
-    p.minArea = static_cast<int>(std::lround(3200 - 2500 * t));
-    p.maxArea = static_cast<int>(std::lround(16000 - 10000 * t));
-    p.density = 0.85 + 0.45 * t;
+    p.minArea = static_cast<int>(std::lround(2300 - 1800 * t));
+    p.maxArea = static_cast<int>(std::lround(14000 - 8500 * t));
+    p.density = 0.9 + 0.7 * t;
     p.resizeFactor = 1.5 - 0.2 * t;
     p.moveDistance = 60 - 22 * t;
     auto lerp = [&](double a, double b) { return a + (b - a) * t; };
@@ -51,17 +51,17 @@ LevelPlan LevelPlan::forLevel(int level)
     w(ChangeKind::Mirrored) = lerp(0.6, 2);
 
     if (p.tutorial) {
-        p.minArea = 4000;
-        p.maxArea = 16000;
+        p.minArea = 3000;
+        p.maxArea = 15000;
         w(ChangeKind::Detail) = 0;
         w(ChangeKind::Moved) = 0;
         w(ChangeKind::Mirrored) = 0;
     }
     if (p.difficult) {
         p.differences = std::min(10, p.differences + 2);
-        p.minArea = std::max(450, p.minArea * 2 / 3);
-        p.maxArea = std::max(3500, p.maxArea * 2 / 3);
-        p.density = std::min(1.5, p.density + 0.25);
+        p.minArea = std::max(350, p.minArea * 3 / 5);
+        p.maxArea = std::max(3000, p.maxArea * 3 / 5);
+        p.density += 0.35;
         w(ChangeKind::Detail) += 2;
         w(ChangeKind::Mirrored) += 1;
         w(ChangeKind::Moved) += 1;

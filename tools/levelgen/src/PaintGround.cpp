@@ -520,7 +520,8 @@ void paintBeachBall(Canvas& c, const Prop& p)
         c.moveTo(0, cy);
         cairo_arc(c.cr(), 0, cy, r + 2, a - 0.5, a + 0.5);
         c.close();
-        c.flat(i == 1 && has(p, 0) ? p.accent : p.primary);
+        Rgb third = p.accent == p.primary ? lighten(p.primary, 0.55) : p.accent;
+        c.flat(i == 1 && has(p, 0) ? third : p.primary);
     }
     c.restore();
     c.begin();

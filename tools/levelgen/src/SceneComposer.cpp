@@ -41,7 +41,7 @@ std::optional<Prop> placeIn(const Scene& scene, const Zone& z, const ThemeItem& 
         p.layer = z.layer;
         p.depth = z.layer == 0 ? rng.uniform() : p.y + rng.uniform() * 0.01;
         p.style = z.style | style;
-        if (SceneComposer::crowded(scene, p))
+        if (SceneComposer::bodyBox(p).y0 < 8 || SceneComposer::crowded(scene, p))
             continue;
         p.changeable = insidePicture(scene, PropPainter::bounds(p), 10);
         return p;
@@ -105,7 +105,7 @@ Scene SceneComposer::compose(Theme theme, double density, std::uint64_t seed)
     scene.theme = theme;
     scene.backdropSeed = rng.next();
     ThemeCatalog::layout(scene, rng);
-    const ThemeSpec spec = ThemeCatalog::spec(scene);
+    const ThemeRecipe recipe = ThemeCatalog::recipe(scene);
 
     // How many of each item, then the placing order: far layers first, big before small.
     struct Wanted {
@@ -113,8 +113,8 @@ Scene SceneComposer::compose(Theme theme, double density, std::uint64_t seed)
         int count;
     };
     std::vector<Wanted> wanted;
-    for (std::size_t i = 0; i < spec.items.size(); ++i) {
-        const ThemeItem& it = spec.items[i];
+    for (std::size_t i = 0; i < recipe.items.size(); ++i) {
+        const ThemeItem& it = recipe.items[i];
         int n = rng.intRange(it.min, it.max);
         if (it.dense)
             n = static_cast<int>(std::lround(n * density));
@@ -125,10 +125,10 @@ Scene SceneComposer::compose(Theme theme, double density, std::uint64_t seed)
         return k.width * k.height * it.scale * it.scale;
     };
     std::stable_sort(wanted.begin(), wanted.end(), [&](const Wanted& a, const Wanted& b) {
-        const ThemeItem& ia = spec.items[a.item];
-        const ThemeItem& ib = spec.items[b.item];
-        int la = spec.zones[static_cast<std::size_t>(ia.zone)].layer;
-        int lb = spec.zones[static_cast<std::size_t>(ib.zone)].layer;
+        const ThemeItem& ia = recipe.items[a.item];
+        const ThemeItem& ib = recipe.items[b.item];
+        int la = recipe.zones[static_cast<std::size_t>(ia.zone)].layer;
+        int lb = recipe.zones[static_cast<std::size_t>(ib.zone)].layer;
         if ((la == 1) != (lb == 1))
             return la == 1;
         return size(ia) > size(ib);
@@ -137,7 +137,7 @@ Scene SceneComposer::compose(Theme theme, double density, std::uint64_t seed)
     auto add = [&](const ThemeItem& it) {
         if (static_cast<int>(scene.props.size()) >= MaxProps)
             return false;
-        auto p = placeIn(scene, spec.zones[static_cast<std::size_t>(it.zone)], it, spec.style, rng);
+        auto p = placeIn(scene, recipe.zones[static_cast<std::size_t>(it.zone)], it, recipe.style, rng);
         if (!p)
             return false;
         p->id = scene.nextId++;
@@ -146,10 +146,10 @@ Scene SceneComposer::compose(Theme theme, double density, std::uint64_t seed)
     };
     for (const Wanted& w : wanted)
         for (int n = 0; n < w.count; ++n)
-            add(spec.items[w.item]);
+            add(recipe.items[w.item]);
     // Top up a sparse scene with more of the small things.
     for (int guard = 0; static_cast<int>(scene.props.size()) < MinProps && guard < 200; ++guard) {
-        const ThemeItem& it = spec.items[static_cast<std::size_t>(rng.intRange(0, static_cast<int>(spec.items.size()) - 1))];
+        const ThemeItem& it = recipe.items[static_cast<std::size_t>(rng.intRange(0, static_cast<int>(recipe.items.size()) - 1))];
         if (it.dense)
             add(it);
     }
@@ -158,15 +158,15 @@ Scene SceneComposer::compose(Theme theme, double density, std::uint64_t seed)
 
 std::optional<Prop> SceneComposer::addition(const Scene& scene, Rng& rng)
 {
-    const ThemeSpec spec = ThemeCatalog::spec(scene);
+    const ThemeRecipe recipe = ThemeCatalog::recipe(scene);
     std::vector<const ThemeItem*> addable;
-    for (const ThemeItem& it : spec.items)
+    for (const ThemeItem& it : recipe.items)
         if (it.addable)
             addable.push_back(&it);
     if (addable.empty())
         return std::nullopt;
     const ThemeItem& it = *addable[static_cast<std::size_t>(rng.intRange(0, static_cast<int>(addable.size()) - 1))];
-    auto p = placeIn(scene, spec.zones[static_cast<std::size_t>(it.zone)], it, spec.style, rng);
+    auto p = placeIn(scene, recipe.zones[static_cast<std::size_t>(it.zone)], it, recipe.style, rng);
     if (!p || !p->changeable)
         return std::nullopt;
     p->id = scene.nextId;

@@ -32,7 +32,7 @@ Image SceneRenderer::render(const Scene& scene, const PixelRect& region)
         return a->id < b->id;
     });
 
-    const ThemeSpec spec = ThemeCatalog::spec(scene);
+    const ThemeRecipe recipe = ThemeCatalog::recipe(scene);
     Canvas canvas(cr);
     // Objects wholly outside the region leave its pixels alone; skipping them is
     // what makes a small region cheap.
@@ -41,7 +41,7 @@ Image SceneRenderer::render(const Scene& scene, const PixelRect& region)
     for (int stage = BackdropPainter::Sky; stage <= BackdropPainter::Overlay; ++stage) {
         if (stage == BackdropPainter::Overlay) {
             // Front flyers go under the overlay so that light rays and snow fall over them too.
-            canvas.setGrade(spec.grade, spec.gradeAmount);
+            canvas.setGrade(recipe.grade, recipe.gradeAmount);
             for (; next < order.size(); ++next)
                 if (PropPainter::bounds(*order[next]).intersects(view))
                     PropPainter::paint(canvas, *order[next]);
@@ -50,7 +50,7 @@ Image SceneRenderer::render(const Scene& scene, const PixelRect& region)
         BackdropPainter::paint(canvas, scene, static_cast<BackdropPainter::Stage>(stage));
         if (stage == BackdropPainter::Overlay)
             break;
-        canvas.setGrade(spec.grade, spec.gradeAmount);
+        canvas.setGrade(recipe.grade, recipe.gradeAmount);
         for (; next < order.size() && order[next]->layer <= stage; ++next)
             if (PropPainter::bounds(*order[next]).intersects(view))
                 PropPainter::paint(canvas, *order[next]);

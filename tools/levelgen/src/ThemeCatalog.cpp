@@ -18,7 +18,7 @@ void layout(Scene& s, Rng& rng)
     case Theme::Underwater: s.horizon = rng.range(610, 660); break;
     case Theme::Space: s.horizon = rng.range(690, 740); break;
     case Theme::SnowyVillage: s.horizon = rng.range(390, 440); break;
-    case Theme::KitchenTable: s.horizon = rng.range(430, 480); break;
+    case Theme::KitchenTable: s.horizon = rng.range(390, 430); break;
     case Theme::Forest: s.horizon = rng.range(380, 430); break;
     case Theme::Farm: s.horizon = rng.range(360, 410); break;
     case Theme::NightTown: s.horizon = rng.range(470, 510); break;
@@ -27,11 +27,11 @@ void layout(Scene& s, Rng& rng)
     }
 }
 
-ThemeSpec spec(const Scene& s)
+ThemeRecipe recipe(const Scene& s)
 {
     using K = PropKind;
     const double W = s.width, H = s.height, h = s.horizon;
-    ThemeSpec t;
+    ThemeRecipe t;
     auto zone = [&](Zone z) {
         t.zones.push_back(z);
         return static_cast<int>(t.zones.size()) - 1;
@@ -45,7 +45,7 @@ ThemeSpec spec(const Scene& s)
 
     switch (s.theme) {
     case Theme::Meadow: {
-        int air = sky(80, h - 120), sun = sky(140, 220), far = zone({ 0, W, h + 8, h + 50, 0.34, 0.46, 1 });
+        int air = sky(80, h - 120), sun = sky(140, 220), far = zone({ 0, W, h + 6, h + 44, 0.34, 0.46, 2 });
         int ground = zone({ -20, W + 20, h + 70, H + 30, 0.5, 1.2, 2 });
         int flyers = zone({ 80, W - 80, h + 40, H - 110, 0.85, 1.05, 3, StyleNoShadow, false });
         item(K::Sun, sun, 1, 1, 1, false, false);
@@ -147,17 +147,17 @@ ThemeSpec spec(const Scene& s)
         int swim = zone({ 50, W - 50, 90, h - 20, 0.75, 1.2, 2, StyleNoShadow, false });
         int far = zone({ 0, W, h + 10, h + 60, 0.55, 0.7, 2 });
         int bed = zone({ -10, W + 10, h + 80, H + 15, 0.8, 1.2, 2 });
-        item(K::Fish, swim, 8, 12, 1.1);
-        item(K::Jellyfish, swim, 2, 3);
+        item(K::Fish, swim, 10, 14, 1.45);
+        item(K::Jellyfish, swim, 2, 4, 1.2);
         item(K::Seaweed, far, 3, 5, 1, false);
         item(K::Coral, far, 2, 3, 1, false);
         item(K::Rock, far, 1, 2, 1, false, false);
         item(K::Seaweed, bed, 2, 4);
         item(K::Coral, bed, 2, 3);
         item(K::Rock, bed, 1, 3);
-        item(K::Starfish, bed, 2, 3);
-        item(K::Shell, bed, 2, 3);
-        item(K::Crab, bed, 1, 2);
+        item(K::Starfish, bed, 2, 3, 1.3);
+        item(K::Shell, bed, 2, 3, 1.3);
+        item(K::Crab, bed, 1, 2, 1.3);
         item(K::Chest, bed, 0, 1);
         break;
     }
@@ -170,7 +170,7 @@ ThemeSpec spec(const Scene& s)
         item(K::Rocket, air, 1, 2);
         item(K::Ufo, air, 1, 2);
         item(K::Satellite, air, 1, 2);
-        item(K::Moon, air, 0, 1);
+        item(K::Moon, air, 0, 1, 1, false);
         item(K::Rock, ground, 3, 5);
         item(K::Asteroid, ground, 1, 2);
         item(K::Rocket, ground, 0, 1);
@@ -178,7 +178,7 @@ ThemeSpec spec(const Scene& s)
     }
     case Theme::SnowyVillage: {
         t.style = StyleSnowy;
-        int air = sky(80, h - 130), far = zone({ 0, W, h + 6, h + 40, 0.36, 0.48, 1 });
+        int air = sky(80, h - 130), far = zone({ 0, W, h + 6, h + 40, 0.36, 0.48, 2 });
         int ground = zone({ -20, W + 20, h + 70, H + 20, 0.6, 1.15, 2 });
         item(K::Cloud, air, 2, 3, 1, false);
         item(K::Bird, air, 1, 3);
@@ -203,22 +203,22 @@ ThemeSpec spec(const Scene& s)
             StyleNoShadow, false });
         int table = zone({ 40, W - 40, h + 70, H - 20, 0.95, 1.35, 2 });
         item(K::WallClock, wall, 1, 1, 1, false);
-        item(K::PictureFrame, wall, 1, 2);
-        item(K::Cup, table, 2, 3, 1.25);
-        item(K::Plate, table, 2, 2, 1.15);
-        item(K::Apple, table, 2, 4, 1.3);
-        item(K::Orange, table, 1, 3, 1.3);
-        item(K::Pear, table, 1, 2, 1.3);
-        item(K::Banana, table, 1, 2, 1.25);
-        item(K::Teapot, table, 1, 1, 1.15);
-        item(K::Jar, table, 1, 2, 1.2);
-        item(K::Cake, table, 1, 1, 1.1);
-        item(K::Glass, table, 1, 3, 1.25);
-        item(K::Vase, table, 1, 1, 1.15);
+        item(K::PictureFrame, wall, 2, 3);
+        item(K::Cup, table, 3, 4, 1.5);
+        item(K::Plate, table, 2, 3, 1.35);
+        item(K::Apple, table, 3, 5, 1.5);
+        item(K::Orange, table, 2, 3, 1.5);
+        item(K::Pear, table, 1, 3, 1.5);
+        item(K::Banana, table, 1, 2, 1.45);
+        item(K::Teapot, table, 1, 1, 1.35);
+        item(K::Jar, table, 2, 3, 1.4);
+        item(K::Cake, table, 1, 1, 1.3);
+        item(K::Glass, table, 2, 3, 1.45);
+        item(K::Vase, table, 1, 2, 1.35);
         break;
     }
     case Theme::Forest: {
-        int air = sky(70, h - 180), far = zone({ 0, W, h - 4, h + 36, 0.42, 0.55, 1 });
+        int air = sky(70, h - 180), far = zone({ 0, W, h + 4, h + 36, 0.42, 0.55, 2 });
         int ground = zone({ -30, W + 30, h + 60, H + 40, 0.55, 1.2, 2 });
         int flyers = zone({ 80, W - 80, h + 60, H - 110, 0.85, 1.05, 3, StyleNoShadow, false });
         item(K::Bird, air, 1, 3);
@@ -241,7 +241,7 @@ ThemeSpec spec(const Scene& s)
     }
     case Theme::Farm: {
         int air = sky(80, h - 120), sun = sky(130, 200);
-        int mid = zone({ 60, W - 60, h + 30, h + 70, 0.62, 0.74, 1 });
+        int mid = zone({ 60, W - 60, h + 30, h + 70, 0.62, 0.74, 2 });
         int ground = zone({ -20, W + 20, h + 110, H + 25, 0.7, 1.15, 2 });
         item(K::Sun, sun, 1, 1, 1, false, false);
         item(K::Cloud, air, 3, 4, 1, false);
@@ -292,7 +292,7 @@ ThemeSpec spec(const Scene& s)
     }
     case Theme::Desert: {
         int air = sky(80, h - 110), sun = sky(120, 190);
-        int far = zone({ 60, W - 60, h + 8, h + 40, 0.5, 0.62, 1 });
+        int far = zone({ 60, W - 60, h + 8, h + 40, 0.5, 0.62, 2 });
         int ground = zone({ -20, W + 20, h + 70, H + 20, 0.6, 1.2, 2 });
         item(K::Sun, sun, 1, 1, 1, false, false);
         item(K::Cloud, air, 0, 2, 1, false);
@@ -300,15 +300,16 @@ ThemeSpec spec(const Scene& s)
         item(K::Balloon, air, 0, 1);
         item(K::Pyramid, far, 1, 2, 1, false, false);
         item(K::PalmTree, far, 0, 2, 1, false, false);
-        item(K::Cactus, ground, 4, 6);
-        item(K::Rock, ground, 2, 4);
-        item(K::Camel, ground, 1, 2);
+        item(K::Cactus, ground, 6, 9);
+        item(K::Rock, ground, 3, 5);
+        item(K::Camel, ground, 2, 3);
         item(K::PalmTree, ground, 1, 2, 1, false, false);
-        item(K::Crate, ground, 0, 2);
-        item(K::Barrel, ground, 0, 1);
+        item(K::Crate, ground, 1, 3);
+        item(K::Barrel, ground, 1, 2);
         item(K::Chest, ground, 0, 1);
         item(K::Fox, ground, 0, 1);
-        item(K::Bush, ground, 0, 2, 0.8);
+        item(K::Bush, ground, 1, 2, 0.8);
+        item(K::Flower, ground, 1, 3);
         break;
     }
     case Theme::Count: break;

@@ -30,7 +30,7 @@ struct ThemeItem {
     bool addable = true; // may appear as an "added" difference
 };
 
-struct ThemeSpec {
+struct ThemeRecipe {
     std::vector<Zone> zones;
     std::vector<ThemeItem> items;
     std::uint32_t style = StyleNone; // applied to every object (snow, night)
@@ -43,7 +43,7 @@ namespace ThemeCatalog {
 // Picks the band edges (`horizon`, `shore`) of a new scene of `scene.theme`.
 void layout(Scene& scene, Rng& rng);
 // The zones and objects of the scene's theme, for its band edges.
-ThemeSpec spec(const Scene& scene);
+ThemeRecipe recipe(const Scene& scene);
 
 } // namespace ThemeCatalog
 

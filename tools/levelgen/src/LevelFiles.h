@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Image.h"
+#include "LevelPositions.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace levelgen {
+
+struct Level;
+
+// Where a level's three files are.
+struct LevelTriple {
+    std::filesystem::path picture; // JPEG
+    std::filesystem::path layer; // PNG with alpha
+    std::filesystem::path positions; // JSON
+    std::string name; // how reports call it
+};
+
+// A level read back from its files.
+struct LoadedLevel {
+    Image picture;
+    Image layer;
+    LevelPositions positions;
+    std::vector<std::string> problems; // entries of the positions file the game would stop at
+};
+
+namespace LevelFiles {
+
+// The built-in layout: root/n/Org.jpg, root/n/Diff.png, root/n/n.json.
+LevelTriple builtIn(const std::filesystem::path& root, int n);
+
+// The level triple held directly in `dir`: Org.jpg and Diff.png with one .json, or
+// else exactly one .jpg, one .png and one .json. nullopt (and why) if there is none.
+std::optional<LevelTriple> findIn(const std::filesystem::path& dir, std::string* why = nullptr);
+
+// Every triple in `dir` or below it, in natural order (2 before 10).
+std::vector<LevelTriple> findAll(const std::filesystem::path& dir);
+
+bool write(const Level& level, const LevelTriple& where, std::string* error = nullptr);
+std::optional<LoadedLevel> load(const LevelTriple& where, std::string* error = nullptr);
+
+} // namespace LevelFiles
+
+} // namespace levelgen
