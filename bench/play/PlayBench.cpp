@@ -125,3 +125,95 @@ BENCHMARK(BarePictureDraw)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace spotdiff
+// TEMP-DUMP
+#include "platform/SceneRenderer.h"
+#include "platform/TreeWalk.h"
+#include <cstdio>
+#include <chrono>
+namespace spotdiff { namespace {
+void DumpFrame(benchmark::State& state)
+{
+    test::GameHarness h(returning());
+    if (!levelFiles(state))
+        return;
+    GameManager::Instance->openInternalLevel(kLevel);
+    h.seconds(2);
+    std::vector<DrawCommand> cmds;
+    SceneRenderer r;
+    r.build(h.scene(), *Services::get().render, cmds);
+    double total = 0;
+    for (auto& c : cmds) {
+        Rect b = boundsOf(c.transform, c.local);
+        total += b.w * b.h;
+        std::printf("%d tex=%u a=%.2f [%.0f %.0f %.0f %.0f] clip=%d\n", int(c.kind), c.texture, c.color.a, b.x, b.y, b.w, b.h, c.clipped);
+    }
+    std::printf("commands %zu area %.0f (canvas %.0f)\n", cmds.size(), total, 1080.0 * 1920);
+    RenderBackend* backend = Services::get().render;
+    auto timeIt = [&](const char* what, const std::vector<DrawCommand>& list) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 50; ++i) backend->drawFrame(list, Color::rgb8(24, 24, 32));
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 50;
+        std::printf("%-30s %.2f ms\n", what, ms);
+    };
+    timeIt("all", cmds);
+    auto without = [&](auto pred) { std::vector<DrawCommand> v; for (size_t i = 0; i < cmds.size(); ++i) if (!pred(i, cmds[i])) v.push_back(cmds[i]); return v; };
+    timeIt("none", {});
+    timeIt("no full solids", without([](size_t i, const DrawCommand&) { return i < 2; }));
+    timeIt("only pictures", without([](size_t, const DrawCommand& c) { return !(c.texture == 1 || c.texture == 2); }));
+    timeIt("no pictures", without([](size_t, const DrawCommand& c) { return c.texture == 1 || c.texture == 2; }));
+    timeIt("no solids", without([](size_t, const DrawCommand& c) { return c.kind == DrawKind::Solid; }));
+    timeIt("no rounded", without([](size_t, const DrawCommand& c) { return c.kind == DrawKind::RoundedRect; }));
+    timeIt("no ellipse", without([](size_t, const DrawCommand& c) { return c.kind == DrawKind::Ellipse; }));
+    timeIt("no text", without([](size_t, const DrawCommand& c) { return c.kind == DrawKind::Texture && c.texture > 2; }));
+    timeIt("pic1 only", without([](size_t, const DrawCommand& c) { return !(c.texture == 1); }));
+    timeIt("diff only", without([](size_t, const DrawCommand& c) { return !(c.texture == 2); }));
+    for (auto _ : state) {}
+}
+BENCHMARK(DumpFrame)->Iterations(1);
+}}
+
+namespace spotdiff { namespace {
+void OpenSplit(benchmark::State& state)
+{
+    test::GameHarness h(returning());
+    const auto* level = levelFiles(state);
+    if (!level) return;
+    GameManager& gm = *GameManager::Instance;
+    double a = 0, b = 0, c = 0, d = 0, e = 0; int n = 0;
+    for (auto _ : state) {
+        gm.ResetGameplay();
+        h.frames(1);
+        auto t0 = std::chrono::steady_clock::now();
+        gm.showLevelPictures(level->ImageOrg, level->ImageDifference);
+        auto t1 = std::chrono::steady_clock::now();
+        gm.openInternalLevel(kLevel);
+        auto t2 = std::chrono::steady_clock::now();
+        h.engine().frame();
+        auto t3 = std::chrono::steady_clock::now();
+        h.engine().render();
+        auto t4 = std::chrono::steady_clock::now();
+        h.engine().render();
+        e += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t4).count();
+        using ms = std::chrono::duration<double, std::milli>;
+        a += ms(t1 - t0).count(); b += ms(t2 - t1).count(); c += ms(t3 - t2).count(); d += ms(t4 - t3).count(); ++n;
+    }
+    {
+        using ms = std::chrono::duration<double, std::milli>;
+        double j = 0, q = 0, both = 0;
+        for (int i = 0; i < 10; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            auto x = PictureDecoder::decodeFile(level->ImageOrg);
+            auto t1 = std::chrono::steady_clock::now();
+            auto y = PictureDecoder::decodeFile(level->ImageDifference);
+            auto t2 = std::chrono::steady_clock::now();
+            auto z = Services::get().render->loadPictures({level->ImageOrg, level->ImageDifference});
+            auto t3 = std::chrono::steady_clock::now();
+            for (auto& r : z) Services::get().render->releaseTexture(r.value().id);
+            j += ms(t1 - t0).count(); q += ms(t2 - t1).count(); both += ms(t3 - t2).count();
+        }
+        std::printf("jpeg %.2f png %.2f loadPictures %.2f\n", j / 10, q / 10, both / 10);
+    }
+    std::printf("pictures %.2f  open(again) %.2f  frame %.2f  render %.2f second render %.2f\n", a / n, b / n, c / n, d / n, e / n);
+}
+BENCHMARK(OpenSplit)->Unit(benchmark::kMillisecond);
+}}

@@ -83,6 +83,17 @@ public:
 
     // Pictures. Decoding happens on the calling thread; the texture lives until released.
     virtual Result<TextureInfo> loadPicture(const std::filesystem::path& file, PictureHint hint = {}) = 0;
+    // Several pictures that are shown together, one result per file in order. A back end may decode
+    // them side by side on threads of its own; the textures are always made on the calling thread.
+    virtual std::vector<Result<TextureInfo>> loadPictures(const std::vector<std::filesystem::path>& files,
+                                                          PictureHint hint = {})
+    {
+        std::vector<Result<TextureInfo>> out;
+        out.reserve(files.size());
+        for (const auto& file : files)
+            out.push_back(loadPicture(file, hint));
+        return out;
+    }
     virtual Result<TextureInfo> textureFromPixels(const std::uint8_t* rgba, int width, int height) = 0;
     virtual TextureInfo renderText(const TextSpec& spec) = 0;
     virtual void releaseTexture(TextureId id) = 0;

@@ -85,8 +85,15 @@ void ZoomView::notifyMoved()
 
 void ZoomView::update()
 {
-    if (&primary() != this)
+    if (ZoomView& p = primary(); &p != this) {
+        // Let the primary know this view, so that a pinch over it zooms about the right spot.
+        bool known = false;
+        for (const ObjectHandle& h : p.m_linkedViews)
+            known = known || h.get() == &gameObject();
+        if (!known)
+            p.m_linkedViews.emplace_back(&gameObject());
         return;
+    }
     // Pinch: two touches that both went down on this view (or a view linked to it).
     Input& input = Input::instance();
     if (input.touchCount() >= 2) {
@@ -94,13 +101,20 @@ void ZoomView::update()
         const Touch& b = input.touch(1);
         bool live = a.phase != TouchPhase::Ended && b.phase != TouchPhase::Ended;
         float distance = (a.position - b.position).length();
+        Vec2 middle = (a.position + b.position) / 2;
         if (live && !m_pinching) {
             m_pinching = true;
             m_pinchStartDistance = std::max(distance, 1.f);
             m_pinchStartZoom = m_current;
+            // The frame the pinch is over: this one, or a linked one, whose same relative spot is kept.
+            m_pinchFrame = &gameObject();
+            for (const ObjectHandle& h : m_linkedViews)
+                if (GameObject* o = h.get(); o && o->isShown() && o->worldBounds().contains(middle))
+                    m_pinchFrame = o;
         } else if (live) {
             float zoom = std::clamp(m_pinchStartZoom * distance / m_pinchStartDistance, minZoom, maxZoom);
-            m_focus = gameObject().worldToLocal((a.position + b.position) / 2);
+            GameObject* frame = m_pinchFrame.get() ? m_pinchFrame.get() : &gameObject();
+            m_focus = frame->worldToLocal(middle);
             m_hasFocus = true;
             m_target = zoom;
             m_current = zoom;

@@ -52,6 +52,8 @@ private:
     bool m_pinching = false;
     float m_pinchStartDistance = 0;
     float m_pinchStartZoom = 1;
+    ObjectHandle m_pinchFrame;               // the frame under the pinch (this one or a linked one)
+    std::vector<ObjectHandle> m_linkedViews; // views linked to this one, as they come up
 };
 
 } // namespace spotdiff

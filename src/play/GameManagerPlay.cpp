@@ -27,6 +27,10 @@ namespace spotdiff {
 
 namespace {
 
+// Two presses this close in time (and within 60 units) are a double tap, as the event system
+// counts them for the zoom.
+constexpr double kDoubleTapSeconds = 0.35;
+
 PreferenceStore* prefs() { return Services::get().prefs; }
 int readInt(const std::string& key) { return prefs() ? prefs()->getInt(key) : 0; }
 void writeInt(const std::string& key, int value)
@@ -69,6 +73,7 @@ std::vector<GameObject*> liveChildren(GameObject* parent)
 GameObject& make(const Template& prefab, GameObject& parent, Vec2 localPosition)
 {
     GameObject& o = Layout::current()->instantiate(prefab, parent);
+    GameManager::Instance->themeObject(o); // icons and hearts take the current theme
     o.setLocalPosition(localPosition);
     o.setLocalScale(1);
     return o;
@@ -189,24 +194,23 @@ Status GameManager::showLevelPictures(const std::filesystem::path& picture, cons
     RenderBackend* render = Services::get().render;
     if (!render)
         return Status::failure("no renderer to show pictures with");
-    auto load = [render](const std::filesystem::path& file) -> Result<PicturePtr> {
-        auto loaded = render->loadPicture(file);
-        if (!loaded.ok())
-            return Result<PicturePtr>::failure(loaded.error());
-        return Result<PicturePtr>::success(std::make_shared<Picture>(render, loaded.value(), file.stem().string()));
-    };
-    // One decode each: the four pictures of a level share one texture.
-    auto org = load(picture);
-    if (!org.ok())
-        return Status::failure(org.error());
-    auto diff = load(differences);
-    if (!diff.ok())
-        return Status::failure(diff.error());
+    // One decode each, side by side: the four pictures of a level share one texture.
+    const std::filesystem::path files[2] = {picture, differences};
+    auto loaded = render->loadPictures({picture, differences});
+    if (loaded.size() != 2)
+        return Status::failure("the renderer loaded " + std::to_string(loaded.size()) + " of 2 pictures");
+    PicturePtr shown[2]; // owning what did load, so that a failure releases it
+    for (size_t i = 0; i < 2; ++i)
+        if (loaded[i].ok())
+            shown[i] = std::make_shared<Picture>(render, loaded[i].value(), files[i].stem().string());
+    for (const auto& result : loaded)
+        if (!result.ok())
+            return Status::failure(result.error());
     for (GameObject* o : {Picture1Content, Picture2Content, LCPictureContent1, LCPictureContent2})
         if (o && o->image())
-            o->image()->setPicture(org.value());
+            o->image()->setPicture(shown[0]);
     if (Picture2DiffImage && Picture2DiffImage->image())
-        Picture2DiffImage->image()->setPicture(diff.value());
+        Picture2DiffImage->image()->setPicture(shown[1]);
     return Status::success();
 }
 
@@ -284,7 +288,8 @@ void GameManager::loadLevel(int levelNumber)
         setShown(Lives, true);
         setShown(Timer, false);
     }
-    writeInt("InterCounterResume", 0);
+    if (readInt("InterCounterResume") != 0) // (each write is a synced commit)
+        writeInt("InterCounterResume", 0);
     // 11. From the menus to the game screen.
     setShown(MainMenu, false);
     if (LevelSelection)
@@ -296,7 +301,7 @@ void GameManager::loadLevel(int levelNumber)
     setShown(GameplayPanel, true);
     setShown(DailyChallengePopup, false);
     if (TopNotch && TopNotch->image())
-        TopNotch->image()->color = Color {1, 1, 1, 1};
+        TopNotch->image()->color = TopNotchPlayColor;
     // 12. The tutorial starts with a free hint.
     if (isTutorial) {
         btnHint();
@@ -323,6 +328,7 @@ void GameManager::ResetGameplay()
     if (TopNotch && TopNotch->image())
         TopNotch->image()->color = TopNotchColor;
     startPlaying = false;
+    m_pendingWrongTap.waiting = false;
     if (HeartsParent)
         HeartsParent->destroyChildren();
     for (GameObject* o : doomed)
@@ -428,14 +434,20 @@ void GameManager::WrongDifference()
         return; // a pan, or the second tap of a double-tap zoom
     if (!startPlaying)
         return;
+    GameObject* pressed = scene().selected();
+    if (pressed != Picture1Content && pressed != Picture2Content)
+        pressed = Picture1Content;
+    // Counted once no second press can make this the first half of a double tap (see update).
+    m_pendingWrongTap = {true, m_lastPressTime, pointer, pressed};
+}
+
+void GameManager::applyWrongTap(GameObject* pressed, Vec2 pointer)
+{
     logInfo("Wrong");
     if (SoundManager* s = sounds())
         SoundManager::play(s->Wrong);
     LightVibration();
 
-    GameObject* pressed = scene().selected();
-    if (pressed != Picture1Content && pressed != Picture2Content)
-        pressed = Picture1Content;
     GameObject* other = pressed == Picture1Content ? Picture2Content : Picture1Content;
     if (WrongIcon && pressed && other) {
         GameObject& cross = make(*WrongIcon, *pressed, {});
@@ -722,9 +734,19 @@ void GameManager::update()
     if (input.primaryWentDown()) {
         touchPos = input.primaryPosition();
         double now = scene().time();
-        m_doubleTapPress = now - m_lastPressTime < 0.35 && (touchPos - m_lastPressPosition).length() < 60;
+        m_doubleTapPress = now - m_lastPressTime < kDoubleTapSeconds && (touchPos - m_lastPressPosition).length() < 60;
         m_lastPressTime = m_doubleTapPress ? -10 : now; // a third tap starts a new pair
         m_lastPressPosition = touchPos;
+        if (m_pendingWrongTap.waiting && m_doubleTapPress)
+            m_pendingWrongTap.waiting = false; // the pair was a double tap: a zoom, not a miss
+    }
+    // A waiting wrong tap counts once its double-tap window is over, or at once when another press
+    // has begun that is not its pair.
+    if (m_pendingWrongTap.waiting &&
+        (scene().time() - m_pendingWrongTap.pressTime >= kDoubleTapSeconds || (input.primaryWentDown() && !m_doubleTapPress))) {
+        m_pendingWrongTap.waiting = false;
+        if (startPlaying)
+            applyWrongTap(m_pendingWrongTap.pressed, m_pendingWrongTap.position);
     }
 
     if (developer && input.keyDown("C"))

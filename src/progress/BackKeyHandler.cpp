@@ -13,14 +13,11 @@ void BackKeyHandler::update()
     if (!gm)
         return;
     Input& input = Input::instance();
-    if (input.primaryWentDown()) {
-        // Any press closes the lock bubbles; the opener learns that this press closed one, so a
-        // second tap on the same locked level can offer the unlock panel instead.
-        auto bubbles = scene().findAllWithTag("Bubble");
-        gm->bubbleClosedByPress = !bubbles.empty();
-        for (GameObject* bubble : bubbles)
-            bubble->destroy();
-    }
+    // Any press closes the lock bubbles; the opener learns that this press closed one, so a
+    // second tap on the same locked level can offer the unlock panel instead.
+    if (input.primaryWentDown())
+        gm->closeBubblesOnPress();
+    gm->bubblePressHandled = false;
     if (input.keyDown("Escape"))
         gm->handleEscape();
     gm->downloadTimeoutStep(scene().deltaTime());

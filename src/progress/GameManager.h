@@ -62,6 +62,8 @@ public:
     void cancelExitLevel();
     void btnMain();
     void backToLevelGrid();
+    // Ends the tutorial state when a level is left (the tutorial flag and the zoom step's flag).
+    void leaveTutorial();
     void btnNext();
     void btnRestart();
     void btnTutorial();
@@ -84,6 +86,11 @@ public:
     void CheckSettings();
     void LightVibration();
     void HardVibration();
+    // The top notch's colour while a level is played: opaque white, or its counterpart in the dark
+    // theme (the theme manager keeps it, and TopNotchColor, in step with the theme).
+    Color TopNotchPlayColor {1, 1, 1, 1};
+    // Colours an object made from a template after launch (icons, hearts, bubbles) for the theme.
+    void themeObject(GameObject& object) const;
     int lightVibrations = 0; // haptic taps played this run (the desktop has no haptics)
     int hardVibrations = 0;
     // Coins, rating, store links.
@@ -115,6 +122,10 @@ public:
     // Lock bubble bookkeeping: the level whose bubble is up, and whether the current press closed it.
     int bubbleLevel = 0;
     bool bubbleClosedByPress = false;
+    bool bubblePressHandled = false; // this frame's press has closed the bubbles already
+    // Any press closes the lock bubbles, once per press: the per-frame step does it, or the level
+    // opener first when the press went down and up within one frame.
+    void closeBubblesOnPress();
 
     // Coins: the balance "TotalCoins" and its three labels.
     void AddCoins(int coins);
@@ -288,6 +299,16 @@ private:
     double m_lastPressTime = -10;
     Vec2 m_lastPressPosition;
     bool m_doubleTapPress = false; // the press now down is the second of a double tap (a zoom)
+    // A wrong tap waits out the double-tap window: if a second press follows close by, the pair
+    // was a zoom and the first tap costs nothing.
+    struct PendingWrongTap {
+        bool waiting = false;
+        double pressTime = 0;
+        Vec2 position;        // where the pointer was released
+        GameObject* pressed = nullptr; // the picture content that took the press
+    };
+    PendingWrongTap m_pendingWrongTap;
+    void applyWrongTap(GameObject* pressed, Vec2 pointer);
 public:
 };
 

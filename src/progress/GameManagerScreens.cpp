@@ -18,6 +18,7 @@
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "play/DownloadFile.h"
+#include "play/Dragable.h"
 #include "play/InternalLevels.h"
 #include "progress/LevelUnlockChecker.h"
 #include "progress/ProgressKeys.h"
@@ -305,14 +306,19 @@ void GameManager::openInternalLevel(int n)
             if (Status shown = showLevelPictures(entry.ImageOrg, entry.ImageDifference); !shown)
                 logError("level " + std::to_string(n) + ": " + shown.error());
             if (_downloader)
-                if (Status read = _downloader->readJsonFromFile(entry.jsonFile); !read)
+                if (Status read = _downloader->readJsonFromFile(entry.jsonFile); !read) {
+                    // A malformed positions text stops the opening here: no set-up, no screen change.
                     logError("level " + std::to_string(n) + ": " + read.error());
+                    return;
+                }
         }
         leveltype = "Internal";
         loadLevel(n - 1);
         return;
     }
     // A locked normal level: a second tap while its bubble is up offers the unlock panel.
+    if (Input::instance().primaryWentDown())
+        closeBubblesOnPress();
     if (bubbleClosedByPress && bubbleLevel == n) {
         tmpLevelNum = n;
         setShown(UnlockLevelPanel, true);
@@ -335,6 +341,8 @@ void GameManager::OpenLevel(int n)
     std::filesystem::path picture = dir / (std::to_string(n) + ".jpg");
     std::filesystem::path difference = dir / ("d" + std::to_string(n) + ".png");
     if (!isLevelUnlocked(n)) {
+        if (Input::instance().primaryWentDown())
+            closeBubblesOnPress();
         if (bubbleClosedByPress && bubbleLevel == n) {
             tmpLevelNum = n;
             setShown(UnlockLevelPanel, true);
@@ -364,6 +372,17 @@ void GameManager::OpenLevel(int n)
     logInfo("Level not available");
 }
 
+void GameManager::closeBubblesOnPress()
+{
+    if (bubblePressHandled)
+        return;
+    bubblePressHandled = true;
+    auto bubbles = scene().findAllWithTag("Bubble");
+    bubbleClosedByPress = !bubbles.empty();
+    for (GameObject* bubble : bubbles)
+        bubble->destroy();
+}
+
 void GameManager::showLockBubble()
 {
     GameObject* control = scene().selected();
@@ -384,8 +403,7 @@ void GameManager::showLockBubble()
         GameObject& bubble = layout->instantiate(*prefab, *canvas);
         bubble.setLocalScale(1);
         bubble.setWorldPosition(anchor->worldPosition());
-        if (ThemeManager::Instance)
-            ThemeManager::Instance->applyTo(bubble);
+        themeObject(bubble);
     }
     if (GameObject* chapter = control->parent())
         if (GameObject* download = chapter->findChild("btnDownloadCategory"))
@@ -577,7 +595,14 @@ void GameManager::ExitLevel()
         setLevelSelectionShown(true);
         setShown(ExitLevelPanel, false);
     }
+    leaveTutorial();
+}
+
+void GameManager::leaveTutorial()
+{
     isTutorial = false;
+    if (_dragable)
+        _dragable->tut = false;
 }
 
 void GameManager::cancelExitLevel()
@@ -604,7 +629,7 @@ void GameManager::btnMain()
     setGroupShown(DailyChallengePanel, false);
     setShown(DailyChallengeActive, false);
     setShown(MainActive, true);
-    isTutorial = false;
+    leaveTutorial();
     if (activeNow(GameplayPanel)) {
         setShown(ExitLevelPanel, true);
     } else {
@@ -823,6 +848,12 @@ void GameManager::CheckSettings()
         setShown(o, vibration);
     for (GameObject* o : {VibrationOff, VibrationOffMain})
         setShown(o, !vibration);
+}
+
+void GameManager::themeObject(GameObject& object) const
+{
+    if (ThemeManager::Instance)
+        ThemeManager::Instance->applyTo(object);
 }
 
 void GameManager::LightVibration()

@@ -64,7 +64,6 @@ void LevelUnlockChecker::awake()
         m_marks.push_back(m);
     }
     CategoryCompleteCounter = gameObject().findDescendant("CategoryCompleteCounter");
-    setProcess(true);
 }
 
 void LevelUnlockChecker::start()
@@ -86,6 +85,24 @@ GameObject* LevelUnlockChecker::thumbnailCover(const GameObject& button)
     return frame ? frame->child(1) : nullptr;
 }
 
+PictureHint LevelUnlockChecker::shownSize(const GameObject& thumb)
+{
+    Rect shown = thumb.worldBounds();
+    float scale = pixelsPerUnit();
+    return {static_cast<int>(std::ceil(shown.w * scale)), static_cast<int>(std::ceil(shown.h * scale))};
+}
+
+namespace {
+
+void showPicture(GameObject& thumb, const TextureInfo& info, const std::filesystem::path& file)
+{
+    thumb.image()->setPicture(std::make_shared<Picture>(Services::get().render, info, file.stem().string()));
+    thumb.image()->color = Color::white();
+    thumb.image()->visible = true;
+}
+
+} // namespace
+
 bool LevelUnlockChecker::loadThumbnail(GameObject& button, const std::filesystem::path& file, bool setSize)
 {
     GameObject* thumb = thumbnailImage(button);
@@ -94,59 +111,87 @@ bool LevelUnlockChecker::loadThumbnail(GameObject& button, const std::filesystem
         return false;
     if (setSize)
         thumb->rect().sizeDelta = {650, 456};
-    Rect shown = thumb->worldBounds();
-    float scale = pixelsPerUnit();
-    PictureHint hint {static_cast<int>(std::ceil(shown.w * scale)), static_cast<int>(std::ceil(shown.h * scale))};
-    auto loaded = services.render->loadPicture(file, hint);
+    auto loaded = services.render->loadPicture(file, shownSize(*thumb));
     if (!loaded.ok()) {
         logInfo("thumbnail: " + loaded.error());
         return false;
     }
-    thumb->image()->setPicture(std::make_shared<Picture>(services.render, loaded.value(), file.stem().string()));
-    thumb->image()->color = Color::white();
-    thumb->image()->visible = true;
+    showPicture(*thumb, loaded.value(), file);
     return true;
 }
 
-bool LevelUnlockChecker::inView() const
+bool LevelUnlockChecker::thumbnailSource(const Marks& m, std::filesystem::path& file, GameObject*& button,
+                                         bool& setSize) const
 {
+    Services& services = Services::get();
+    std::error_code ec;
+    if (m.level <= 100) {
+        file = services.resourceDir / "Levels_Internal" / std::to_string(m.level) / "Org.jpg";
+        button = m.button;
+        setSize = false;
+        return std::filesystem::exists(file, ec);
+    }
+    // A file level's thumbnail goes on the level's entry of the game's button list.
     GameManager* gm = GameManager::Instance;
-    if (!gm || !gm->levelSelectionShowing() || !gm->LevelsScroller || !gm->LevelsScroller->parent())
-        return false;
-    Rect view = gm->LevelsScroller->parent()->worldBounds();
-    Rect me = gameObject().worldBounds();
-    // A screen's height of margin below, so the next chapter is ready before it scrolls in.
-    return me.y < view.y + view.h && me.y + me.h > view.y - view.h;
-}
-
-void LevelUnlockChecker::update()
-{
-    if (!m_thumbnailsLoaded && inView())
-        loadThumbnails();
+    file = services.dataDir / (std::to_string(m.level) + ".jpg");
+    button = gm && static_cast<size_t>(m.level) <= gm->AllLevelButtons.size()
+                 ? gm->AllLevelButtons[static_cast<size_t>(m.level - 1)]
+                 : nullptr;
+    setSize = true;
+    return button && std::filesystem::exists(file, ec);
 }
 
 void LevelUnlockChecker::loadThumbnails()
 {
-    if (m_thumbnailsLoaded)
-        return;
-    m_thumbnailsLoaded = true;
-    Services& services = Services::get();
     for (auto& m : m_marks) {
-        if (m.level <= 100) {
-            std::filesystem::path builtIn =
-                services.resourceDir / "Levels_Internal" / std::to_string(m.level) / "Org.jpg";
-            std::error_code ec;
-            if (std::filesystem::exists(builtIn, ec))
-                loadThumbnail(*m.button, builtIn, false);
+        if (m.thumbDone)
+            continue;
+        m.thumbDone = true;
+        std::filesystem::path file;
+        GameObject* button = nullptr;
+        bool setSize = false;
+        if (thumbnailSource(m, file, button, setSize))
+            loadThumbnail(*button, file, setSize);
+    }
+}
+
+void LevelUnlockChecker::pendingThumbnails(const Rect& area, std::vector<PendingThumbnail>& out)
+{
+    if (gameObject().worldBounds().intersect(area).empty())
+        return;
+    for (size_t i = 0; i < m_marks.size(); ++i) {
+        Marks& m = m_marks[i];
+        if (m.thumbDone || (m.cover && m.cover->activeSelf()))
+            continue;
+        Rect bounds = m.button->worldBounds();
+        if (bounds.intersect(area).empty())
+            continue;
+        PendingThumbnail job;
+        if (!thumbnailSource(m, job.file, job.button, job.setSize) || !thumbnailImage(*job.button) ||
+            !thumbnailImage(*job.button)->image()) {
+            m.thumbDone = true;
             continue;
         }
-        std::filesystem::path file = services.dataDir / (std::to_string(m.level) + ".jpg");
-        std::error_code ec;
-        GameManager* gm = GameManager::Instance;
-        if (std::filesystem::exists(file, ec) && gm && static_cast<size_t>(m.level) <= gm->AllLevelButtons.size() &&
-            gm->AllLevelButtons[static_cast<size_t>(m.level - 1)])
-            loadThumbnail(*gm->AllLevelButtons[static_cast<size_t>(m.level - 1)], file, true);
+        job.chapter = this;
+        job.index = i;
+        job.bounds = bounds;
+        out.push_back(std::move(job));
     }
+}
+
+void LevelUnlockChecker::thumbnailDecoded(const PendingThumbnail& job, const Result<TextureInfo>& picture)
+{
+    if (job.index < m_marks.size())
+        m_marks[job.index].thumbDone = true;
+    if (!picture.ok()) {
+        logInfo("thumbnail: " + picture.error());
+        return;
+    }
+    GameObject* thumb = thumbnailImage(*job.button);
+    if (thumb && thumb->image())
+        showPicture(*thumb, picture.value(), job.file);
+    else if (Services::get().render)
+        Services::get().render->releaseTexture(picture.value().id);
 }
 
 void LevelUnlockChecker::UpdateThumbnails()

@@ -10,6 +10,7 @@
 #include "progress/Splash.h"
 #include "progress/StackLayout.h"
 #include "progress/ThemeManager.h"
+#include "progress/ThumbnailLoader.h"
 
 namespace spotdiff {
 
@@ -28,6 +29,7 @@ void registerProgressComponents(ComponentRegistry& registry)
     registry.add<AnimSpeed>("AnimSpeed");
     registry.add<tmpChristmasEvent>("tmpChristmasEvent");
     registry.add<StackLayout>("StackLayout");
+    registry.add<ThumbnailLoader>("ThumbnailLoader");
 }
 
 } // namespace spotdiff

@@ -9,6 +9,7 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "progress/GameManager.h"
 #include "progress/ProgressKeys.h"
 
 #include <nlohmann/json.hpp>
@@ -136,6 +137,16 @@ void ThemeManager::CheckTheme()
     for (auto& item : Items)
         if (item.uiObj != Background)
             colour(item, isDark);
+    // The game screen's notch is coloured by the level set-up and reset from these two colours.
+    if (GameManager* gm = GameManager::Instance) {
+        Layout* layout = Layout::current();
+        auto dark = m_dark.find("TopNotchColor");
+        auto normal = layout ? layout->paletteColor("TopNotchColor") : std::nullopt;
+        if (dark != m_dark.end() && normal) {
+            gm->TopNotchColor = isDark ? dark->second : *normal;
+            gm->TopNotchPlayColor = isDark ? dark->second : Color::white();
+        }
+    }
     if (DarkThemeOff)
         DarkThemeOff->setActive(!isDark);
     if (DarkThemeOn)

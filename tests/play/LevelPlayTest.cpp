@@ -17,6 +17,13 @@ namespace {
 const char* kTimed90 = R"({"istimer":true,"time":90,"levelsData":[{"x":"-300","y":"200"},{"x":"300","y":"-200"}]})";
 const Vec2 kEmptySpot {420, 250}; // on both pictures, away from every fixture marker
 
+// A tap that misses: it counts once the double-tap window has passed without a second press.
+void miss(GameHarness& h, GameObject* picture, Vec2 local)
+{
+    h.tapAt(onPicture(picture, local));
+    h.seconds(0.4f);
+}
+
 TEST(LevelSetUp, LaysFourMarkersPerDifferenceExactlyAtTheirPositions)
 {
     GameHarness h;
@@ -137,7 +144,7 @@ TEST(Finding, RightAndWrongTapsPlayTheirSounds)
     SoundManager* s = gm().sounds();
     ASSERT_TRUE(s && s->Right && s->Wrong);
     h.tap("-152.5_230");
-    h.tapAt(onPicture(gm().Picture1Content, kEmptySpot));
+    miss(h, gm().Picture1Content, kEmptySpot);
     EXPECT_EQ(s->Right->playCount(), 1);
     EXPECT_EQ(s->Wrong->playCount(), 1);
 }
@@ -146,12 +153,12 @@ TEST(WrongTaps, CountOnlyAfterTheFirstSecondAndAHalf)
 {
     GameHarness h;
     openRecord(h, kThree);
-    h.tapAt(onPicture(gm().Picture1Content, kEmptySpot));
+    miss(h, gm().Picture1Content, kEmptySpot);
     EXPECT_TRUE(tagged(h, "WrongImg").empty());
     ASSERT_TRUE(h.tap("-152.5_230")); // a find counts at once
     EXPECT_EQ(gm().FoundDiffCount, 1);
     h.seconds(1.5f);
-    h.tapAt(onPicture(gm().Picture1Content, kEmptySpot));
+    miss(h, gm().Picture1Content, kEmptySpot);
     EXPECT_EQ(tagged(h, "WrongImg").size(), 2u);
 }
 
@@ -160,7 +167,7 @@ TEST(WrongTaps, DrawCrossesOnBothPicturesAndEmptyTheHeartsFromTheLast)
     GameHarness h;
     openRecord(h, kThree);
     h.seconds(1.6f);
-    h.tapAt(onPicture(gm().Picture2Content, kEmptySpot));
+    miss(h, gm().Picture2Content, kEmptySpot);
     auto crosses = tagged(h, "WrongImg");
     ASSERT_EQ(crosses.size(), 2u);
     EXPECT_NE(crosses[0]->parent(), crosses[1]->parent());
@@ -170,10 +177,10 @@ TEST(WrongTaps, DrawCrossesOnBothPicturesAndEmptyTheHeartsFromTheLast)
     auto heartOn = [&](size_t i) { return gm().HeartsParent->child(i)->findChild("Active")->activeSelf(); };
     EXPECT_FALSE(heartOn(2));
     EXPECT_TRUE(heartOn(1));
-    h.tapAt(onPicture(gm().Picture1Content, {0, 0}));
+    miss(h, gm().Picture1Content, {0, 0});
     EXPECT_FALSE(heartOn(1));
     EXPECT_FALSE(h.isShown("GameOverPanelLives"));
-    h.tapAt(onPicture(gm().Picture1Content, {-450, 0}));
+    miss(h, gm().Picture1Content, {-450, 0});
     EXPECT_FALSE(heartOn(0));
     EXPECT_TRUE(h.isShown("GameOverPanelLives"));
 
@@ -182,7 +189,7 @@ TEST(WrongTaps, DrawCrossesOnBothPicturesAndEmptyTheHeartsFromTheLast)
     h.frames(2);
     EXPECT_FALSE(h.isShown("GameOverPanelLives"));
     EXPECT_TRUE(heartOn(0));
-    h.tapAt(onPicture(gm().Picture1Content, {450, -300}));
+    miss(h, gm().Picture1Content, {450, -300});
     EXPECT_FALSE(heartOn(0));
     EXPECT_TRUE(h.isShown("GameOverPanelLives"));
     EXPECT_EQ(gm().FoundDiffCount, 0); // the level itself is kept for the second chance
@@ -199,7 +206,11 @@ TEST(WrongTaps, ADragOrADoubleTapIsNoWrongTap)
     EXPECT_EQ(gm().RemainingLives, 0);
     h.seconds(0.5f);
     h.tapAt(from);
-    h.tapAt(from); // the second tap of a double tap zooms instead
+    h.tapAt(from); // a double tap zooms: neither of its taps is a miss
+    h.seconds(0.5f);
+    EXPECT_TRUE(tagged(h, "WrongImg").empty());
+    EXPECT_EQ(gm().RemainingLives, 0);
+    miss(h, gm().Picture1Content, kEmptySpot); // a single tap after it is one
     EXPECT_EQ(gm().RemainingLives, 1);
 }
 
@@ -209,10 +220,10 @@ TEST(Clock, CountsDownLosesThirtySecondsPerWrongTapAndFailsAtZero)
     openRecord(h, kTimed90);
     h.seconds(1.6f);
     gm()._timer = 45;
-    h.tapAt(onPicture(gm().Picture1Content, kEmptySpot));
+    miss(h, gm().Picture1Content, kEmptySpot);
     EXPECT_EQ(h.text("RemainingTimeText"), "00:14"); // 15 s less the frame of the release
     EXPECT_FALSE(h.isShown("GameOverPanelTime"));
-    h.tapAt(onPicture(gm().Picture1Content, {0, 0}));
+    miss(h, gm().Picture1Content, {0, 0});
     EXPECT_TRUE(h.isShown("GameOverPanelTime"));
     EXPECT_EQ(h.text("RemainingTimeText"), "00:00");
     EXPECT_EQ(tagged(h, "WrongImg").size(), 4u);
@@ -273,7 +284,7 @@ TEST(Hints, MarkAnUnfoundDifferenceOnBothPicturesAndSpendTheStock)
 
     // A wrong tap leaves the hint; the next find ends it.
     h.seconds(1.6f);
-    h.tapAt(onPicture(gm().Picture1Content, kEmptySpot));
+    miss(h, gm().Picture1Content, kEmptySpot);
     EXPECT_EQ(tagged(h, "HintAnim").size(), 2u);
     ASSERT_TRUE(h.tap("300_-200"));
     h.frames(1);
@@ -404,7 +415,7 @@ TEST(Reset, LeavesNothingOfTheLevelBehind)
     gm().handCounter = 1;
     openRecord(h, kTimed90);
     h.seconds(1.6f);
-    h.tapAt(onPicture(gm().Picture1Content, kEmptySpot));
+    miss(h, gm().Picture1Content, kEmptySpot);
     gm().ResetGameplay();
     h.frames(1);
     for (const char* tag : {"DiffButton", "WrongImg", "HintAnim", "HandAnim"})

@@ -7,6 +7,7 @@
 #include "platform/Scene.h"
 #include "platform/ScrollArea.h"
 #include "progress/GameManager.h"
+#include "progress/ThumbnailLoader.h"
 #include "services/AdsManager.h"
 
 #include <gtest/gtest.h>
@@ -213,20 +214,46 @@ TEST(FileLevels, MissingFilesOpenNothingAndPresentFilesOpenTheLevel)
     EXPECT_EQ(h.prefs().getInt("CurrentLevel"), 102);
 }
 
-TEST(Thumbnails, DecodedWhenTheirChapterComesIntoViewAtTheShownSize)
+TEST(Thumbnails, DecodedAFewPerFrameInViewFirstNeverUnderTheirCover)
 {
-    LevelFixture levels({1, 2, 21, 61});
-    GameHarness h(levels.options());
-    auto thumb = [&](int n) { return h.scene().findIncludingInactive("btnLevel" + std::to_string(n))->child(0)->child(0)->image(); };
-    EXPECT_EQ(thumb(1)->picture, nullptr) << "nothing is decoded while the main menu shows";
-    h.tap("btnPlay");
-    h.frames(1);
-    ASSERT_NE(thumb(1)->picture, nullptr);
-    EXPECT_NE(thumb(2)->picture, nullptr);
-    EXPECT_NE(thumb(21)->picture, nullptr) << "the next chapter is within the look-ahead";
-    EXPECT_EQ(thumb(61)->picture, nullptr) << "chapter 4 is far below";
+    // 21 is completed, so its cover is off; 22 is not, so its cover hides its thumbnail.
+    LevelFixture levels({1, 2, 3, 4, 5, 6, 21, 22, 71});
+    HarnessOptions o = levels.options();
+    o.prefs = {{"LevelCompleted_21", 5}};
+    GameHarness h(o);
+    auto decoded = [&](int n) {
+        return h.scene().findIncludingInactive("btnLevel" + std::to_string(n))->child(0)->child(0)->image()->picture != nullptr;
+    };
+    ThumbnailLoader* loader = ThumbnailLoader::Instance;
+    ASSERT_NE(loader, nullptr);
+    ASSERT_EQ(loader->perFrame, 4);
+    h.frames(2);
+    EXPECT_EQ(loader->decodedTotal, 0) << "nothing is decoded while the main menu shows";
+
+    // Open the list scrolled so that chapter 2 starts at the top of the view: chapter 1 lies just
+    // above it, within the look-ahead but out of view.
+    GameManager* gm = GameManager::Instance;
+    float viewTop = gm->LevelsScroller->parent()->worldBounds().y + gm->LevelsScroller->parent()->worldBounds().h;
+    Rect chapter2 = h.scene().findIncludingInactive("Chapter2")->worldBounds();
+    gm->LevelsScroller->rect().anchoredPosition.y += viewTop - (chapter2.y + chapter2.h);
+    ASSERT_TRUE(h.tap("btnPlay"));
+    EXPECT_EQ(loader->decodedTotal, 4) << "one frame decodes no more than its share";
+    EXPECT_TRUE(decoded(21)) << "the thumbnail in view comes first";
+    EXPECT_EQ(decoded(1) + decoded(2) + decoded(3) + decoded(4) + decoded(5) + decoded(6), 3);
+    h.frames(3);
+    for (int n : {1, 2, 3, 4, 5, 6})
+        EXPECT_TRUE(decoded(n)) << n;
+    EXPECT_FALSE(decoded(22)) << "a covered thumbnail is not shown, so not decoded";
+    EXPECT_EQ(loader->pendingNearView(), 0);
     // The fixture pictures are 64 wide; a real 1300-wide one is decoded at 1/4 or 1/8 (see the bench).
-    EXPECT_EQ(thumb(1)->picture->width(), 64);
+    EXPECT_EQ(h.scene().findIncludingInactive("btnLevel1")->child(0)->child(0)->image()->picture->width(), 64);
+
+    // Difficult level 71 is locked, which takes its cover off: it is decoded once its chapter scrolls in.
+    EXPECT_FALSE(decoded(71));
+    Rect chapter4 = h.scene().findIncludingInactive("Chapter4")->worldBounds();
+    gm->LevelsScroller->rect().anchoredPosition.y += viewTop - (chapter4.y + chapter4.h);
+    h.frames(1);
+    EXPECT_TRUE(decoded(71));
 }
 
 TEST(ChapterHeader, NamesTheChapterScrolledThrough)

@@ -33,6 +33,12 @@ LevelFixture::~LevelFixture()
     std::filesystem::remove_all(m_dir, ec);
 }
 
+void LevelFixture::setPositions(int level, const std::string& json) const
+{
+    std::string n = std::to_string(level);
+    std::ofstream(m_dir / "Levels_Internal" / n / (n + ".json"), std::ios::trunc) << json;
+}
+
 HarnessOptions LevelFixture::options() const
 {
     HarnessOptions o;

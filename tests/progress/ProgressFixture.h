@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 
 namespace spotdiff::test {
 
@@ -14,6 +15,8 @@ public:
     explicit LevelFixture(std::initializer_list<int> levels);
     ~LevelFixture();
     const std::filesystem::path& dir() const { return m_dir; }
+    // Replaces the positions text of one of the fixture's levels.
+    void setPositions(int level, const std::string& json) const;
     HarnessOptions options() const;
 
 private:

@@ -3,13 +3,16 @@
 #include "platform/sdl/PictureDecoder.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/TextRenderer.h"
+#include "platform/TreeWalk.h"
 
+#include <SDL_image.h>
 #include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 namespace spotdiff {
 
@@ -115,6 +118,8 @@ Result<std::unique_ptr<RenderBackend>> SdlRenderBackend::create(const BackendOpt
     Status opened = options.mode == WindowMode::Headless ? backend->openHeadless() : backend->openWindow(options);
     if (!opened)
         return Result<std::unique_ptr<RenderBackend>>::failure(opened.error());
+    // Set up SDL_image's PNG reader here, on this thread, before loadPictures may decode on others.
+    backend->m_imageFormats = IMG_Init(IMG_INIT_PNG);
     backend->m_masks = std::make_unique<ShapeMaskCache>(backend->m_renderer);
     backend->m_fonts = std::make_unique<FontLibrary>();
     SDL_SetRenderDrawBlendMode(backend->m_renderer, SDL_BLENDMODE_BLEND);
@@ -200,6 +205,8 @@ SdlRenderBackend::~SdlRenderBackend()
         SDL_FreeSurface(m_target);
     if (m_window)
         SDL_DestroyWindow(m_window);
+    if (m_imageFormats)
+        IMG_Quit();
     if (m_subsystems)
         SDL_QuitSubSystem(m_subsystems);
 }
@@ -254,6 +261,36 @@ Result<TextureInfo> SdlRenderBackend::loadPicture(const std::filesystem::path& f
     if (!added)
         return Result<TextureInfo>::failure("picture '" + file.string() + "': " + added.error());
     return added;
+}
+
+std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vector<std::filesystem::path>& files,
+                                                                 PictureHint hint)
+{
+    // Decoding touches no renderer state (libjpeg-turbo, and SDL_image on its own surfaces), so the
+    // files of a level decode side by side; only the textures need this thread.
+    std::vector<std::future<Result<DecodedPicture>>> others;
+    for (size_t i = 1; i < files.size(); ++i)
+        others.push_back(std::async(std::launch::async, [file = files[i], hint] { return PictureDecoder::decodeFile(file, hint); }));
+    std::vector<Result<TextureInfo>> out;
+    out.reserve(files.size());
+    auto upload = [&](size_t i, const Result<DecodedPicture>& decoded) {
+        if (!decoded) {
+            out.push_back(Result<TextureInfo>::failure(decoded.error()));
+            return;
+        }
+        const DecodedPicture& picture = decoded.value();
+        auto added = addTexture(picture.pixels.data(), picture.width, picture.height, picture.opaque);
+        if (!added)
+            out.push_back(Result<TextureInfo>::failure("picture '" + files[i].string() + "': " + added.error()));
+        else
+            out.push_back(added);
+    };
+    // The first texture is made while the others still decode.
+    if (!files.empty())
+        upload(0, PictureDecoder::decodeFile(files[0], hint));
+    for (size_t i = 0; i < others.size(); ++i)
+        upload(i + 1, others[i].get());
+    return out;
 }
 
 Result<TextureInfo> SdlRenderBackend::textureFromPixels(const std::uint8_t* rgba, int width, int height)
@@ -311,17 +348,112 @@ void SdlRenderBackend::render(const std::vector<DrawCommand>& commands, Color cl
     refreshGeometry();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_clipValid = false;
+    findOccluders(commands);
+    m_laterFrom = 0; // every occluder comes after the clear
     SDL_Color background = toSdl(clear);
     background.a = 255;
     bool bars = m_canvasClip.x > 0 || m_canvasClip.y > 0 || m_canvasClip.w < m_box.outputWidth ||
                 m_canvasClip.h < m_box.outputHeight;
-    SDL_Color first = bars ? kBarColor : background;
-    SDL_SetRenderDrawColor(m_renderer, first.r, first.g, first.b, 255);
-    SDL_RenderClear(m_renderer);
+    // The clear is a fill like any other: what a later opaque draw covers is left out.
+    SDL_Rect output {0, 0, m_box.outputWidth, m_box.outputHeight};
+    fillRect(output, bars ? kBarColor : background);
     if (bars)
         fillRect(m_canvasClip, background);
-    for (const DrawCommand& command : commands)
-        draw(command);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        m_laterFrom = i + 1;
+        if (!hiddenByLater(commands[i]))
+            draw(commands[i]);
+    }
+    m_occluders.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Occlusion: an opaque, axis-aligned picture or fill overwrites every pixel under it, so what the
+// frame draws there before it never shows. The game screen has a full-screen backdrop, panels and
+// frames under its two pictures; leaving those pixels out is most of the cost of a frame above the
+// pictures themselves.
+// ---------------------------------------------------------------------------------------------
+
+SDL_Rect SdlRenderBackend::commandClip(const DrawCommand& command) const
+{
+    SDL_Rect clip = m_canvasClip;
+    if (command.clipped) {
+        Rect c = m_box.toPixels(command.clip);
+        clip = intersect(clip, snap(c.x, c.y, c.x + c.w, c.y + c.h));
+    }
+    return clip;
+}
+
+bool SdlRenderBackend::textureTarget(const DrawCommand& command, const Affine& toPixels, const TextureEntry& entry,
+                                     SDL_Rect& source, SDL_Rect& target, PixelFlip& flip) const
+{
+    const Rect& uv = command.uv;
+    source = snap(uv.x * entry.width, uv.y * entry.height, (uv.x + uv.w) * entry.width, (uv.y + uv.h) * entry.height);
+    source = intersect(source, {0, 0, entry.width, entry.height});
+    if (source.w <= 0 || source.h <= 0)
+        return false;
+    PixelBox box = pixelBox(toPixels, command.local);
+    target = snap(box.left, box.top, box.right, box.bottom);
+    // Within half a pixel of the source size, draw 1:1: text and pixel art stay sharp instead of
+    // being resampled by a pixel's difference.
+    if (std::abs((box.right - box.left) - source.w) <= 0.5f && std::abs((box.bottom - box.top) - source.h) <= 0.5f) {
+        target.w = source.w;
+        target.h = source.h;
+    }
+    flip = {box.flipX, box.flipY};
+    return target.w > 0 && target.h > 0;
+}
+
+void SdlRenderBackend::findOccluders(const std::vector<DrawCommand>& commands)
+{
+    m_occluders.clear();
+    const Affine canvasToPixels = m_box.canvasToPixels();
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& command = commands[i];
+        if (toSdl(command.color).a != 255 || command.local.w == 0 || command.local.h == 0)
+            continue;
+        Affine toPixels = canvasToPixels * command.transform;
+        if (!isAxisAligned(toPixels))
+            continue;
+        SDL_Rect covered {};
+        if (command.kind == DrawKind::Solid) {
+            PixelBox box = pixelBox(toPixels, command.local);
+            covered = snap(box.left, box.top, box.right, box.bottom);
+        } else if (command.kind == DrawKind::Texture) {
+            auto found = m_textures.find(command.texture);
+            if (found == m_textures.end() || !found->second.opaque || command.uv.w <= 0 || command.uv.h <= 0)
+                continue;
+            SDL_Rect source {};
+            PixelFlip flip {};
+            if (!textureTarget(command, toPixels, found->second, source, covered, flip))
+                continue;
+        } else {
+            continue;
+        }
+        covered = intersect(covered, commandClip(command));
+        if (covered.w * covered.h >= kMinOccluderArea)
+            m_occluders.push_back({covered, i});
+    }
+}
+
+bool SdlRenderBackend::hiddenByLater(const DrawCommand& command) const
+{
+    if (m_occluders.empty() || m_occluders.back().index < m_laterFrom)
+        return false;
+    // Every kind draws inside the pixel bounds of its quad; one pixel more on each side covers the
+    // rounding of the edges.
+    Rect b = boundsOf(m_box.canvasToPixels() * command.transform, command.local);
+    SDL_Rect bounds {static_cast<int>(std::floor(b.x)) - 1, static_cast<int>(std::floor(b.y)) - 1, 0, 0};
+    bounds.w = static_cast<int>(std::ceil(b.x + b.w)) + 1 - bounds.x;
+    bounds.h = static_cast<int>(std::ceil(b.y + b.h)) + 1 - bounds.y;
+    bounds = intersect(bounds, commandClip(command));
+    if (bounds.w <= 0 || bounds.h <= 0)
+        return true;
+    for (const Occluder& o : m_occluders)
+        if (o.index >= m_laterFrom && bounds.x >= o.rect.x && bounds.y >= o.rect.y &&
+            bounds.x + bounds.w <= o.rect.x + o.rect.w && bounds.y + bounds.h <= o.rect.y + o.rect.h)
+            return true;
+    return false;
 }
 
 void SdlRenderBackend::setClip(const SDL_Rect& clip)
@@ -337,6 +469,30 @@ void SdlRenderBackend::fillRect(const SDL_Rect& rect, SDL_Color color)
 {
     if (rect.w <= 0 || rect.h <= 0 || color.a == 0)
         return;
+    fillVisible(rect, color, 0);
+}
+
+// Fills the parts of rect that no later occluder (from number `from` of the list on) covers: each
+// overlapping occluder splits what is left into at most four bands around it.
+void SdlRenderBackend::fillVisible(const SDL_Rect& rect, SDL_Color color, size_t from)
+{
+    if (rect.w <= 0 || rect.h <= 0)
+        return;
+    for (size_t k = from; k < m_occluders.size(); ++k) {
+        const Occluder& o = m_occluders[k];
+        if (o.index < m_laterFrom)
+            continue;
+        SDL_Rect overlap = intersect(rect, o.rect);
+        if (overlap.w <= 0 || overlap.h <= 0)
+            continue;
+        int right = rect.x + rect.w, bottom = rect.y + rect.h;
+        int overlapRight = overlap.x + overlap.w, overlapBottom = overlap.y + overlap.h;
+        fillVisible({rect.x, rect.y, rect.w, overlap.y - rect.y}, color, k + 1);                        // above
+        fillVisible({rect.x, overlapBottom, rect.w, bottom - overlapBottom}, color, k + 1);             // below
+        fillVisible({rect.x, overlap.y, overlap.x - rect.x, overlap.h}, color, k + 1);                  // left
+        fillVisible({overlapRight, overlap.y, right - overlapRight, overlap.h}, color, k + 1);          // right
+        return;
+    }
     SDL_SetRenderDrawBlendMode(m_renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
     SDL_RenderFillRect(m_renderer, &rect);
@@ -347,11 +503,7 @@ void SdlRenderBackend::draw(const DrawCommand& command)
     SDL_Color tint = toSdl(command.color);
     if (tint.a == 0 || command.local.w == 0 || command.local.h == 0)
         return;
-    SDL_Rect clip = m_canvasClip;
-    if (command.clipped) {
-        Rect c = m_box.toPixels(command.clip);
-        clip = intersect(clip, snap(c.x, c.y, c.x + c.w, c.y + c.h));
-    }
+    SDL_Rect clip = commandClip(command);
     if (clip.w <= 0 || clip.h <= 0)
         return;
     setClip(clip);
@@ -411,20 +563,9 @@ void SdlRenderBackend::drawTexture(const DrawCommand& command, const Affine& toP
         drawQuad(entry.texture, toPixels, command.local, uv, tint);
         return;
     }
-    SDL_Rect source = snap(uv.x * entry.width, uv.y * entry.height, (uv.x + uv.w) * entry.width,
-                           (uv.y + uv.h) * entry.height);
-    source = intersect(source, {0, 0, entry.width, entry.height});
-    if (source.w <= 0 || source.h <= 0)
-        return;
-    PixelBox box = pixelBox(toPixels, command.local);
-    SDL_Rect target = snap(box.left, box.top, box.right, box.bottom);
-    // Within half a pixel of the source size, draw 1:1: text and pixel art stay sharp instead of
-    // being resampled by a pixel's difference.
-    if (std::abs((box.right - box.left) - source.w) <= 0.5f && std::abs((box.bottom - box.top) - source.h) <= 0.5f) {
-        target.w = source.w;
-        target.h = source.h;
-    }
-    if (target.w <= 0 || target.h <= 0)
+    SDL_Rect source {}, target {};
+    PixelFlip box {};
+    if (!textureTarget(command, toPixels, entry, source, target, box))
         return;
     SDL_SetTextureColorMod(entry.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(entry.texture, tint.a);

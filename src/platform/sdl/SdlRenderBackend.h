@@ -28,6 +28,9 @@ public:
     SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
 
     Result<TextureInfo> loadPicture(const std::filesystem::path& file, PictureHint hint) override;
+    // The first file decodes on the calling thread, each other one on a thread of its own.
+    std::vector<Result<TextureInfo>> loadPictures(const std::vector<std::filesystem::path>& files,
+                                                  PictureHint hint) override;
     Result<TextureInfo> textureFromPixels(const std::uint8_t* rgba, int width, int height) override;
     TextureInfo renderText(const TextSpec& spec) override;
     void releaseTexture(TextureId id) override;
@@ -72,11 +75,35 @@ private:
     void drawQuad(SDL_Texture* texture, const Affine& toPixels, const Rect& local, const Rect& uv, SDL_Color tint);
     void fillRect(const SDL_Rect& rect, SDL_Color color);
     void setClip(const SDL_Rect& clip);
+    // The pixels a command may touch: the canvas, narrowed by the command's own clip.
+    SDL_Rect commandClip(const DrawCommand& command) const;
+    struct PixelFlip {
+        bool flipX = false;
+        bool flipY = false;
+    };
+    // Where an axis-aligned texture command lands and which part of the texture it shows.
+    bool textureTarget(const DrawCommand& command, const Affine& toPixels, const TextureEntry& entry, SDL_Rect& source,
+                       SDL_Rect& target, PixelFlip& flip) const;
+
+    // Occlusion (see render): opaque axis-aligned draws of at least kMinOccluderArea pixels, with
+    // the pixels they overwrite; earlier commands wholly under a later one are skipped, and fills
+    // leave out what a later one covers.
+    struct Occluder {
+        SDL_Rect rect;
+        size_t index; // in the frame's command list
+    };
+    static constexpr int kMinOccluderArea = 128 * 128;
+    void findOccluders(const std::vector<DrawCommand>& commands);
+    bool hiddenByLater(const DrawCommand& command) const;
+    void fillVisible(const SDL_Rect& rect, SDL_Color color, size_t from);
+    std::vector<Occluder> m_occluders;
+    size_t m_laterFrom = 0; // occluders from this command index on are drawn after the current one
 
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_target = nullptr; // headless only
     SDL_Renderer* m_renderer = nullptr;
     Uint32 m_subsystems = 0;
+    int m_imageFormats = 0; // SDL_image readers set up by create()
     bool m_headless = false;
     bool m_software = true;
     std::string m_rendererName;
