@@ -1,113 +1,275 @@
-// Each figure beside its physical limit, measured in the same run:
-//   OpenBuiltInLevel / OpenFileLevel  (press to the first drawn frame of the game screen)
-//       against RawDecode (libjpeg-turbo + libpng of the level's two files, nothing else);
-//   PlayFrame (one step and draw with a level up) against BarePictureDraw (the two pictures and the
-//       difference layer handed to the back end on their own).
+// Each figure beside its physical limit, measured in the same run and, for the ratios, in the same
+// iterations (the limit is timed between the timed steps, so a noisy machine slows both alike):
+//   OpenBuiltInLevel / OpenFileLevel: from the release of a tap on the level's button in the level
+//       list to the end of the first drawn frame of the game screen (the click, the level's set-up
+//       with both pictures decoded from their files, one step and the whole draw), against
+//       RawDecode: the same two files read and decoded by libjpeg-turbo and libpng straight into
+//       32-bit pixels, one after the other, nothing else. x_raw = open / raw; png_ms is the PNG's
+//       share alone (the floor when the two decode side by side).
+//   PlayFrame: one step and one draw with a level up, against BarePictureDraw: the two pictures and
+//       the difference layer handed to the back end on their own. x_bare = frame / bare.
+//   PlayFrameNoCulling / PlayFrameDirectStretch: PlayFrame with occlusion culling, or the shared
+//       stretching of big pictures, turned off, for what each saves.
 #include "support/GameHarness.h"
 
 #include "platform/GameObject.h"
 #include "platform/Image.h"
-#include "platform/PreferenceStore.h"
+#include "platform/Input.h"
+#include "platform/Picture.h"
+#include "platform/ScrollArea.h"
 #include "platform/Services.h"
-#include "platform/sdl/PictureDecoder.h"
+#include "platform/sdl/SdlRenderBackend.h"
 #include "play/InternalLevels.h"
 #include "progress/GameManager.h"
+#include "progress/ThumbnailLoader.h"
 
 #include <benchmark/benchmark.h>
+#include <jpeglib.h>
+#include <png.h>
+
+#include <chrono>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 
 namespace spotdiff {
 namespace {
 
 constexpr int kLevel = 2;
+constexpr int kFileLevel = 101;
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+// =============================================================================================
+// The limit: the raw decode of the level's two files
+// =============================================================================================
+
+std::vector<unsigned char> readBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool rawJpeg(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels)
+{
+    std::vector<unsigned char> bytes = readBytes(file);
+    jpeg_decompress_struct d;
+    jpeg_error_mgr error;
+    d.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&d);
+    pixels.resize(static_cast<size_t>(d.output_width) * d.output_height);
+    while (d.output_scanline < d.output_height) {
+        auto* row = reinterpret_cast<JSAMPROW>(pixels.data() + static_cast<size_t>(d.output_scanline) * d.output_width);
+        jpeg_read_scanlines(&d, &row, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    return !pixels.empty();
+}
+
+struct PngSource {
+    const std::vector<unsigned char>* bytes;
+    size_t at;
+};
+
+void readPng(png_structp png, png_bytep out, png_size_t size)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (source->at + size > source->bytes->size())
+        png_error(png, "truncated");
+    std::memcpy(out, source->bytes->data() + source->at, size);
+    source->at += size;
+}
+
+// libpng with the one setting the game's decoder also uses: zlib's Adler-32 is not recomputed (every
+// chunk's CRC-32 is still checked).
+bool rawPng(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels)
+{
+    std::vector<unsigned char> bytes = readBytes(file);
+    std::vector<png_bytep> rows; // made before setjmp: a longjmp must skip no destructor
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    PngSource source {&bytes, 0};
+    png_set_read_fn(png, &source, readPng);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    png_read_info(png, info);
+    png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_read_update_info(png, info);
+    pixels.resize(static_cast<size_t>(width) * height);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = reinterpret_cast<png_bytep>(pixels.data() + static_cast<size_t>(y) * width);
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+struct LevelFiles {
+    std::filesystem::path picture, differences, positions;
+};
+
+struct RawTimes {
+    double jpeg = 0, png = 0;
+    double total() const { return jpeg + png; }
+};
+
+RawTimes rawDecode(const LevelFiles& files)
+{
+    std::vector<std::uint32_t> picture, differences;
+    RawTimes times;
+    auto start = Clock::now();
+    bool ok = rawJpeg(files.picture, picture);
+    times.jpeg = msSince(start);
+    start = Clock::now();
+    ok = rawPng(files.differences, differences) && ok;
+    times.png = msSince(start);
+    if (!ok)
+        std::fprintf(stderr, "raw decode of the level's files failed\n");
+    benchmark::DoNotOptimize(picture.data());
+    benchmark::DoNotOptimize(differences.data());
+    return times;
+}
+
+// =============================================================================================
+// The game
+// =============================================================================================
 
 test::HarnessOptions returning()
 {
     test::HarnessOptions o;
-    o.prefs = {{"FT", 5}, {"FTS", 5}};
+    o.prefs = {{"FT", 5}, {"FTS", 5}, {"LevelLocked_" + std::to_string(kFileLevel), 5}};
     return o;
 }
 
-const InternalLevels::LevelsData* levelFiles(benchmark::State& state)
+std::optional<LevelFiles> levelFiles(benchmark::State& state)
 {
     auto* table = InternalLevels::Instance;
     if (!table || table->levels.size() < kLevel || table->levels[kLevel - 1].ImageOrg.empty()) {
         state.SkipWithError("the built-in levels are not generated in this build");
-        return nullptr;
+        return std::nullopt;
     }
-    return &table->levels[kLevel - 1];
+    const auto& level = table->levels[kLevel - 1];
+    return LevelFiles {level.ImageOrg, level.ImageDifference, level.ImageOrg.parent_path() / (std::to_string(kLevel) + ".json")};
+}
+
+RenderBackend& backend() { return *Services::get().render; }
+
+SdlRenderBackend& sdlBackend() { return dynamic_cast<SdlRenderBackend&>(backend()); }
+
+bool levelIsUp(GameManager& gm)
+{
+    auto hasPicture = [](GameObject* o) { return o && o->image() && o->image()->picture; };
+    return gm.GameplayPanel && gm.GameplayPanel->isShown() && gm.DiffCount > 0 && hasPicture(gm.Picture1Content) &&
+           hasPicture(gm.Picture2DiffImage);
+}
+
+// Back on the level list, settled (thumbnails in view decoded) and drawn, with the finger down on the
+// level's button: everything before the release that completes the tap.
+GameObject* pressOnLevelButton(test::GameHarness& h, const std::string& button)
+{
+    GameManager& gm = *GameManager::Instance;
+    gm.backToLevelGrid();
+    h.frames(2);
+    for (int i = 0; i < 600 && ThumbnailLoader::Instance && ThumbnailLoader::Instance->pendingNearView() > 0; ++i)
+        h.frames(1);
+    GameObject* target = h.shown(button);
+    if (!target)
+        return nullptr;
+    if (auto* scroll = target->parent() ? target->parent()->getComponentInParent<ScrollArea>() : nullptr)
+        scroll->scrollIntoView(*target);
+    h.frames(2);
+    for (int i = 0; i < 600 && ThumbnailLoader::Instance && ThumbnailLoader::Instance->pendingNearView() > 0; ++i)
+        h.frames(1);
+    h.engine().render();
+    InputEvent press;
+    press.position = target->worldBounds().center();
+    press.type = InputEvent::Type::PointerDown;
+    h.engine().inject(press);
+    h.engine().frame();
+    h.engine().render();
+    return target;
+}
+
+void openByTap(benchmark::State& state, bool fileLevel)
+{
+    test::GameHarness h(returning());
+    auto files = levelFiles(state);
+    if (!files)
+        return;
+    if (fileLevel) {
+        const std::filesystem::path data = h.dataDir();
+        const std::string n = std::to_string(kFileLevel);
+        std::filesystem::copy_file(files->picture, data / (n + ".jpg"));
+        std::filesystem::copy_file(files->differences, data / ("d" + n + ".png"));
+        std::filesystem::copy_file(files->positions, data / (n + ".json"));
+        files = LevelFiles {data / (n + ".jpg"), data / ("d" + n + ".png"), data / (n + ".json")};
+    }
+    const std::string button = "btnLevel" + std::to_string(fileLevel ? kFileLevel : kLevel);
+    GameManager& gm = *GameManager::Instance;
+    h.tap("btnPlay");
+    double openTotal = 0, rawTotal = 0, pngTotal = 0;
+    for (auto _ : state) {
+        GameObject* target = pressOnLevelButton(h, button);
+        if (!target) {
+            state.SkipWithError(("no " + button + " shown on the level list").c_str());
+            return;
+        }
+        InputEvent release;
+        release.position = target->worldBounds().center();
+        release.type = InputEvent::Type::PointerUp;
+        auto start = Clock::now();
+        h.engine().inject(release);
+        h.engine().frame();
+        h.engine().render();
+        double ms = msSince(start);
+        state.SetIterationTime(ms / 1000);
+        if (!levelIsUp(gm)) {
+            state.SkipWithError("the tap did not open the level");
+            return;
+        }
+        openTotal += ms;
+        RawTimes raw = rawDecode(*files);
+        rawTotal += raw.total();
+        pngTotal += raw.png;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["raw_ms"] = rawTotal / n;
+    state.counters["png_ms"] = pngTotal / n;
+    state.counters["x_raw"] = openTotal / rawTotal;
 }
 
 void RawDecode(benchmark::State& state)
 {
     test::GameHarness h(returning());
-    const auto* level = levelFiles(state);
-    if (!level)
+    auto files = levelFiles(state);
+    if (!files)
         return;
-    for (auto _ : state) {
-        auto org = PictureDecoder::decodeFile(level->ImageOrg);
-        auto diff = PictureDecoder::decodeFile(level->ImageDifference);
-        benchmark::DoNotOptimize(org.ok() && diff.ok());
-    }
-}
-BENCHMARK(RawDecode)->Unit(benchmark::kMillisecond);
-
-void openAndDraw(benchmark::State& state, bool fileLevel)
-{
-    test::GameHarness h(returning());
-    const auto* level = levelFiles(state);
-    if (!level)
-        return;
-    GameManager& gm = *GameManager::Instance;
-    if (fileLevel) {
-        const std::filesystem::path data = h.dataDir();
-        std::filesystem::copy_file(level->ImageOrg, data / "101.jpg");
-        std::filesystem::copy_file(level->ImageDifference, data / "d101.png");
-        std::filesystem::copy_file(level->ImageOrg.parent_path() / (std::to_string(kLevel) + ".json"), data / "101.json");
-        (void)h.prefs().setInt("LevelLocked_101", 5);
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        gm.ResetGameplay();
-        h.frames(1);
-        state.ResumeTiming();
-        if (fileLevel)
-            gm.OpenLevel(101);
-        else
-            gm.openInternalLevel(kLevel);
-        h.engine().frame();
-        h.engine().render();
-    }
-    if (!gm.GameplayPanel->isShown() || gm.DiffCount == 0)
-        state.SkipWithError("the level did not open");
+    for (auto _ : state)
+        state.SetIterationTime(rawDecode(*files).total() / 1000);
 }
 
-void OpenBuiltInLevel(benchmark::State& state) { openAndDraw(state, false); }
-void OpenFileLevel(benchmark::State& state) { openAndDraw(state, true); }
-BENCHMARK(OpenBuiltInLevel)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenFileLevel)->Unit(benchmark::kMillisecond);
+void OpenBuiltInLevel(benchmark::State& state) { openByTap(state, false); }
+void OpenFileLevel(benchmark::State& state) { openByTap(state, true); }
 
-void PlayFrame(benchmark::State& state)
+// The difference layer and the two pictures as the game screen has them, nothing else.
+std::vector<DrawCommand> barePictures(GameManager& gm)
 {
-    test::GameHarness h(returning());
-    if (!levelFiles(state))
-        return;
-    GameManager::Instance->openInternalLevel(kLevel);
-    h.seconds(2);
-    for (auto _ : state) {
-        h.engine().frame();
-        h.engine().render();
-    }
-}
-BENCHMARK(PlayFrame)->Unit(benchmark::kMicrosecond);
-
-void BarePictureDraw(benchmark::State& state)
-{
-    test::GameHarness h(returning());
-    if (!levelFiles(state))
-        return;
-    GameManager& gm = *GameManager::Instance;
-    gm.openInternalLevel(kLevel);
-    h.seconds(2);
     std::vector<DrawCommand> commands;
     for (GameObject* o : {gm.Picture1Content, gm.Picture2Content, gm.Picture2DiffImage}) {
         DrawCommand c;
@@ -117,103 +279,68 @@ void BarePictureDraw(benchmark::State& state)
         c.texture = o->image()->picture->texture();
         commands.push_back(c);
     }
-    RenderBackend* backend = Services::get().render;
-    for (auto _ : state)
-        backend->drawFrame(commands, Color::rgb8(24, 24, 32));
+    return commands;
 }
-BENCHMARK(BarePictureDraw)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-} // namespace spotdiff
-// TEMP-DUMP
-#include "platform/SceneRenderer.h"
-#include "platform/TreeWalk.h"
-#include <cstdio>
-#include <chrono>
-namespace spotdiff { namespace {
-void DumpFrame(benchmark::State& state)
+void playFrames(benchmark::State& state, SdlRenderBackend::Occlusion occlusion, SdlRenderBackend::Stretching stretching)
 {
     test::GameHarness h(returning());
     if (!levelFiles(state))
         return;
-    GameManager::Instance->openInternalLevel(kLevel);
+    GameManager& gm = *GameManager::Instance;
+    gm.openInternalLevel(kLevel);
     h.seconds(2);
-    std::vector<DrawCommand> cmds;
-    SceneRenderer r;
-    r.build(h.scene(), *Services::get().render, cmds);
-    double total = 0;
-    for (auto& c : cmds) {
-        Rect b = boundsOf(c.transform, c.local);
-        total += b.w * b.h;
-        std::printf("%d tex=%u a=%.2f [%.0f %.0f %.0f %.0f] clip=%d\n", int(c.kind), c.texture, c.color.a, b.x, b.y, b.w, b.h, c.clipped);
+    if (!levelIsUp(gm)) {
+        state.SkipWithError("the level did not open");
+        return;
     }
-    std::printf("commands %zu area %.0f (canvas %.0f)\n", cmds.size(), total, 1080.0 * 1920);
-    RenderBackend* backend = Services::get().render;
-    auto timeIt = [&](const char* what, const std::vector<DrawCommand>& list) {
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 50; ++i) backend->drawFrame(list, Color::rgb8(24, 24, 32));
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 50;
-        std::printf("%-30s %.2f ms\n", what, ms);
-    };
-    timeIt("all", cmds);
-    auto without = [&](auto pred) { std::vector<DrawCommand> v; for (size_t i = 0; i < cmds.size(); ++i) if (!pred(i, cmds[i])) v.push_back(cmds[i]); return v; };
-    timeIt("none", {});
-    timeIt("no full solids", without([](size_t i, const DrawCommand&) { return i < 2; }));
-    timeIt("only pictures", without([](size_t, const DrawCommand& c) { return !(c.texture == 1 || c.texture == 2); }));
-    timeIt("no pictures", without([](size_t, const DrawCommand& c) { return c.texture == 1 || c.texture == 2; }));
-    timeIt("no solids", without([](size_t, const DrawCommand& c) { return c.kind == DrawKind::Solid; }));
-    timeIt("no rounded", without([](size_t, const DrawCommand& c) { return c.kind == DrawKind::RoundedRect; }));
-    timeIt("no ellipse", without([](size_t, const DrawCommand& c) { return c.kind == DrawKind::Ellipse; }));
-    timeIt("no text", without([](size_t, const DrawCommand& c) { return c.kind == DrawKind::Texture && c.texture > 2; }));
-    timeIt("pic1 only", without([](size_t, const DrawCommand& c) { return !(c.texture == 1); }));
-    timeIt("diff only", without([](size_t, const DrawCommand& c) { return !(c.texture == 2); }));
-    for (auto _ : state) {}
+    sdlBackend().setOcclusion(occlusion);
+    sdlBackend().setStretching(stretching);
+    const std::vector<DrawCommand> bare = barePictures(gm);
+    double frameTotal = 0, bareTotal = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        h.engine().frame();
+        h.engine().render();
+        double ms = msSince(start);
+        state.SetIterationTime(ms / 1000);
+        frameTotal += ms;
+        start = Clock::now();
+        backend().drawFrame(bare, Color::rgb8(24, 24, 32));
+        bareTotal += msSince(start);
+    }
+    sdlBackend().setOcclusion(SdlRenderBackend::Occlusion::Cull);
+    sdlBackend().setStretching(SdlRenderBackend::Stretching::Shared);
+    state.counters["bare_ms"] = bareTotal / static_cast<double>(state.iterations());
+    state.counters["x_bare"] = frameTotal / bareTotal;
 }
-BENCHMARK(DumpFrame)->Iterations(1);
-}}
 
-namespace spotdiff { namespace {
-void OpenSplit(benchmark::State& state)
+using Occlusion = SdlRenderBackend::Occlusion;
+using Stretching = SdlRenderBackend::Stretching;
+void PlayFrame(benchmark::State& state) { playFrames(state, Occlusion::Cull, Stretching::Shared); }
+void PlayFrameNoCulling(benchmark::State& state) { playFrames(state, Occlusion::DrawAll, Stretching::Shared); }
+void PlayFrameDirectStretch(benchmark::State& state) { playFrames(state, Occlusion::Cull, Stretching::Direct); }
+
+void BarePictureDraw(benchmark::State& state)
 {
     test::GameHarness h(returning());
-    const auto* level = levelFiles(state);
-    if (!level) return;
+    if (!levelFiles(state))
+        return;
     GameManager& gm = *GameManager::Instance;
-    double a = 0, b = 0, c = 0, d = 0, e = 0; int n = 0;
-    for (auto _ : state) {
-        gm.ResetGameplay();
-        h.frames(1);
-        auto t0 = std::chrono::steady_clock::now();
-        gm.showLevelPictures(level->ImageOrg, level->ImageDifference);
-        auto t1 = std::chrono::steady_clock::now();
-        gm.openInternalLevel(kLevel);
-        auto t2 = std::chrono::steady_clock::now();
-        h.engine().frame();
-        auto t3 = std::chrono::steady_clock::now();
-        h.engine().render();
-        auto t4 = std::chrono::steady_clock::now();
-        h.engine().render();
-        e += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t4).count();
-        using ms = std::chrono::duration<double, std::milli>;
-        a += ms(t1 - t0).count(); b += ms(t2 - t1).count(); c += ms(t3 - t2).count(); d += ms(t4 - t3).count(); ++n;
-    }
-    {
-        using ms = std::chrono::duration<double, std::milli>;
-        double j = 0, q = 0, both = 0;
-        for (int i = 0; i < 10; ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            auto x = PictureDecoder::decodeFile(level->ImageOrg);
-            auto t1 = std::chrono::steady_clock::now();
-            auto y = PictureDecoder::decodeFile(level->ImageDifference);
-            auto t2 = std::chrono::steady_clock::now();
-            auto z = Services::get().render->loadPictures({level->ImageOrg, level->ImageDifference});
-            auto t3 = std::chrono::steady_clock::now();
-            for (auto& r : z) Services::get().render->releaseTexture(r.value().id);
-            j += ms(t1 - t0).count(); q += ms(t2 - t1).count(); both += ms(t3 - t2).count();
-        }
-        std::printf("jpeg %.2f png %.2f loadPictures %.2f\n", j / 10, q / 10, both / 10);
-    }
-    std::printf("pictures %.2f  open(again) %.2f  frame %.2f  render %.2f second render %.2f\n", a / n, b / n, c / n, d / n, e / n);
+    gm.openInternalLevel(kLevel);
+    h.seconds(2);
+    const std::vector<DrawCommand> bare = barePictures(gm);
+    for (auto _ : state)
+        backend().drawFrame(bare, Color::rgb8(24, 24, 32));
 }
-BENCHMARK(OpenSplit)->Unit(benchmark::kMillisecond);
-}}
+
+BENCHMARK(RawDecode)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenBuiltInLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenFileLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayFrameNoCulling)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayFrameDirectStretch)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BarePictureDraw)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace spotdiff

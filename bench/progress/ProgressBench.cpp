@@ -1,11 +1,17 @@
-// What the level thumbnails cost. A folder of 100 built-in levels with 1300x912 JPEG pictures is
-// made once; then:
-//   StartupToMainMenu     boot a returning player's game to the first drawn frame of the main menu
-//                         (the splash's five seconds are not waited for);
-//   DecodeThumbnailSized  the yardstick: decode 100 pre-made 325x228 JPEGs;
+// What the level thumbnails and the level grids cost. The game runs on the build's own resources
+// (layout, sounds, music and the 100 built-in levels); when the built-in levels were not made,
+// 100 levels of 1300x912 cartoon-like JPEGs are written into a temporary folder in their place.
+//   StartupToMainMenu     boot a returning player's game to the first drawn frame of the main menu:
+//                         everything the launch does, the end of the splash included, but not the
+//                         splash's five seconds of waiting (arg 1: a player who completed all 100);
+//   DecodeThumbnailSized  the yardstick: decode 100 thumbnail-sized JPEGs (325x228, made from the
+//                         level pictures themselves), one after the other;
 //   DecodeFullPictures    decode the 100 full pictures (what a naive thumbnail costs);
-//   LevelListFirstFrame   Play pressed to the first drawn frame of the level list (the thumbnails
-//                         of the chapters in view are decoded here, at their shown size);
+//   LevelListFirstFrame   Play pressed to the first drawn frame of the level list;
+//   LevelListScroll       Play pressed, then the list flicked down through every built-in chapter
+//                         and on, frame by frame, by a player who completed all 100 levels (so every
+//                         built-in thumbnail is decoded on the way); the time is the longest frame
+//                         (logic and drawing), the hitch a player would feel;
 //   DecodeAllThumbnails   every built-in thumbnail of the five built-in chapters, at shown size;
 //   UpdateLevelData       one refresh of all 27 chapter grids.
 #include "support/GameHarness.h"
@@ -16,9 +22,14 @@
 #include "platform/Scene.h"
 #include "progress/GameManager.h"
 #include "progress/LevelUnlockChecker.h"
+#include "progress/ThumbnailLoader.h"
+#include "services/AdsManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
 #include <random>
@@ -27,11 +38,81 @@
 namespace spotdiff::test {
 namespace {
 
-void writeJpeg(const std::filesystem::path& file, int width, int height, unsigned seed)
+struct Rgb {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+void writeJpeg(const std::filesystem::path& file, const Rgb& picture)
 {
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+    jpeg_stdio_dest(&info, out);
+    info.image_width = static_cast<JDIMENSION>(picture.width);
+    info.image_height = static_cast<JDIMENSION>(picture.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 88, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<unsigned char*>(&picture.pixels[static_cast<size_t>(info.next_scanline) * picture.width * 3]);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(out);
+}
+
+// Reads a JPEG at a quarter of its size (the decoder's own scaling), as the source of a thumbnail.
+Rgb readJpegQuarter(const std::filesystem::path& file)
+{
+    struct Error {
+        jpeg_error_mgr base;
+        std::jmp_buf jump;
+    } error;
+    jpeg_decompress_struct info;
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<Error*>(c->err)->jump, 1); };
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in)
+        throw std::runtime_error("cannot read " + file.string());
+    Rgb out;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        std::fclose(in);
+        throw std::runtime_error("cannot decode " + file.string());
+    }
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, in);
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = 4;
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = &out.pixels[static_cast<size_t>(info.output_scanline) * out.width * 3];
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(in);
+    return out;
+}
+
+// A cartoon-like picture: soft gradients, a few blobs of colour, a little grain.
+Rgb cartoon(int width, int height, unsigned seed)
+{
+    Rgb picture {width, height, std::vector<unsigned char>(static_cast<size_t>(width) * height * 3)};
     std::mt19937 random(seed);
-    // A cartoon-like picture: soft gradients, a few blobs of colour, a little grain.
     std::uniform_real_distribution<float> unit(0, 1);
     float cx[6], cy[6], cr[6];
     unsigned char col[6][3];
@@ -44,7 +125,7 @@ void writeJpeg(const std::filesystem::path& file, int width, int height, unsigne
     }
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            unsigned char* p = &picture.pixels[(static_cast<size_t>(y) * width + x) * 3];
             p[0] = static_cast<unsigned char>(120 + 100 * y / height);
             p[1] = static_cast<unsigned char>(170 + 60 * x / width);
             p[2] = 230;
@@ -58,44 +139,47 @@ void writeJpeg(const std::filesystem::path& file, int width, int height, unsigne
             for (int c = 0; c < 3; ++c)
                 p[c] = static_cast<unsigned char>(std::clamp(p[c] + grain, 0, 255));
         }
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    FILE* out = std::fopen(file.c_str(), "wb");
-    jpeg_stdio_dest(&info, out);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 88, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = &rgb[static_cast<size_t>(info.next_scanline) * width * 3];
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(out);
+    return picture;
 }
 
 struct Folder {
     std::filesystem::path dir = makeTempDir("spotdiff-bench-progress");
+    std::filesystem::path resources; // the game's resource folder
     std::filesystem::path small = dir / "small";
-    std::filesystem::path data = dir / "data";
+    std::filesystem::path data = dir / "data";         // a returning player
+    std::filesystem::path dataDone = dir / "data-done"; // one who completed every built-in level
+    bool builtInLevels = false;
+
+    std::filesystem::path picture(int n) const { return resources / "Levels_Internal" / std::to_string(n) / "Org.jpg"; }
+
     Folder()
     {
         setLogQuiet(true);
         std::filesystem::path built = Game::defaultResourceDir();
-        for (const char* part : {"layout", "music"})
-            std::filesystem::create_directory_symlink(std::filesystem::absolute(built / part), dir / part);
+        builtInLevels = std::filesystem::exists(built / "Levels_Internal" / "100" / "Org.jpg");
+        if (builtInLevels) {
+            resources = built;
+        } else {
+            resources = dir / "resources";
+            std::filesystem::create_directories(resources);
+            for (const char* part : {"layout", "music", "sounds"})
+                if (std::filesystem::exists(built / part))
+                    std::filesystem::create_directory_symlink(std::filesystem::absolute(built / part), resources / part);
+            for (int n = 1; n <= 100; ++n) {
+                std::filesystem::create_directories(picture(n).parent_path());
+                writeJpeg(picture(n), cartoon(1300, 912, static_cast<unsigned>(n)));
+            }
+        }
         std::filesystem::create_directories(small);
+        for (int n = 1; n <= 100; ++n)
+            writeJpeg(small / (std::to_string(n) + ".jpg"), readJpegQuarter(picture(n)));
+        std::filesystem::create_directories(dataDone);
+        auto store = PreferenceStore::open(Game::storeFile(dataDone));
+        if (!store.ok())
+            throw std::runtime_error(store.error());
         for (int n = 1; n <= 100; ++n) {
-            std::filesystem::path level = dir / "Levels_Internal" / std::to_string(n);
-            std::filesystem::create_directories(level);
-            writeJpeg(level / "Org.jpg", 1300, 912, static_cast<unsigned>(n));
-            writeJpeg(small / (std::to_string(n) + ".jpg"), 325, 228, static_cast<unsigned>(n));
+            (void)store.value()->setInt("LevelCompleted_" + std::to_string(n), 5);
+            (void)store.value()->setInt("LevelLocked_" + std::to_string(n), 5);
         }
     }
     ~Folder() { std::filesystem::remove_all(dir); }
@@ -107,30 +191,41 @@ Folder& folder()
     return f;
 }
 
-// A returning player's game (the first launch's one-off seeding is not start-up).
-std::unique_ptr<Game> boot()
+std::unique_ptr<Game> boot(const std::filesystem::path& data)
 {
     GameOptions o;
-    o.dataDir = folder().data;
-    o.configDir = folder().data / "config";
-    o.resourceDir = folder().dir;
+    o.dataDir = data;
+    o.configDir = data / "config";
+    o.resourceDir = folder().resources;
     o.headless = true;
     o.fixedStep = true;
+    o.offline = true; // no content server in a benchmark
     auto game = Game::boot(o);
     if (!game.ok())
         throw std::runtime_error(game.error());
     return std::move(game.value());
 }
 
+// What the end of the splash does, without its wait.
+void endSplash(Game& game)
+{
+    if (AdsManager::Instance)
+        AdsManager::Instance->InitAds();
+    game.scene().findIncludingInactive("SplashScene")->setActive(false);
+}
+
 void StartupToMainMenu(benchmark::State& state)
 {
-    boot().reset(); // seeds the store once
+    const std::filesystem::path& data = state.range(0) ? folder().dataDone : folder().data;
+    boot(data).reset(); // the first launch's one-off seeding is not start-up
     for (auto _ : state) {
-        auto game = boot();
-        game->scene().findIncludingInactive("SplashScene")->setActive(false);
+        auto game = boot(data);
+        endSplash(*game);
         game->engine().frame();
         game->engine().render();
         state.PauseTiming();
+        if (!game->scene().find("MainMenu") || game->scene().find("SplashScene"))
+            state.SkipWithError("the main menu is not what is shown");
         game.reset();
         state.ResumeTiming();
     }
@@ -138,16 +233,19 @@ void StartupToMainMenu(benchmark::State& state)
 
 void decodeFolder(benchmark::State& state, bool full)
 {
-    auto game = boot();
+    auto game = boot(folder().data);
     RenderBackend* render = game->backend();
     for (auto _ : state)
         for (int n = 1; n <= 100; ++n) {
-            std::filesystem::path file = full ? folder().dir / "Levels_Internal" / std::to_string(n) / "Org.jpg"
-                                              : folder().small / (std::to_string(n) + ".jpg");
+            std::filesystem::path file = full ? folder().picture(n) : folder().small / (std::to_string(n) + ".jpg");
             auto t = render->loadPicture(file);
-            if (t.ok())
-                render->releaseTexture(t.value().id);
+            if (!t.ok()) {
+                state.SkipWithError(t.error().c_str());
+                return;
+            }
+            render->releaseTexture(t.value().id);
         }
+    state.counters["builtin_levels"] = folder().builtInLevels ? 1 : 0;
 }
 
 void DecodeThumbnailSized(benchmark::State& state) { decodeFolder(state, false); }
@@ -157,8 +255,8 @@ void LevelListFirstFrame(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto game = boot();
-        game->scene().findIncludingInactive("SplashScene")->setActive(false);
+        auto game = boot(folder().data);
+        endSplash(*game);
         game->engine().frame();
         state.ResumeTiming();
         GameManager::Instance->btnPlay();
@@ -170,11 +268,76 @@ void LevelListFirstFrame(benchmark::State& state)
     }
 }
 
+InputEvent pointer(InputEvent::Type type, Vec2 at)
+{
+    InputEvent e;
+    e.type = type;
+    e.position = at;
+    return e;
+}
+
+void LevelListScroll(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> all;
+    double longestOverall = 0, opening = 0;
+    int decoded = 0, iterations = 0;
+    for (auto _ : state) {
+        auto game = boot(folder().dataDone);
+        endSplash(*game);
+        Engine& engine = game->engine();
+        engine.frame();
+        engine.render();
+        double longest = 0;
+        auto timedFrame = [&] {
+            auto start = Clock::now();
+            engine.frame();
+            engine.render();
+            double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            longest = std::max(longest, ms);
+            all.push_back(ms);
+            return ms;
+        };
+        GameManager::Instance->btnPlay();
+        opening = std::max(opening, timedFrame());
+        for (int i = 0; i < 30; ++i) // the list settles for half a second
+            timedFrame();
+        // Eight flicks upwards, a fifth of a second each, then the list coasts for 0.75 s.
+        for (int flick = 0; flick < 8; ++flick) {
+            Vec2 from {540, 500}, to {540, 1500};
+            engine.inject(pointer(InputEvent::Type::PointerDown, from));
+            timedFrame();
+            for (int step = 1; step <= 12; ++step) {
+                engine.inject(pointer(InputEvent::Type::PointerMove, from + (to - from) * (step / 12.f)));
+                timedFrame();
+            }
+            engine.inject(pointer(InputEvent::Type::PointerUp, to));
+            timedFrame();
+            for (int i = 0; i < 45; ++i)
+                timedFrame();
+        }
+        decoded += ThumbnailLoader::Instance ? ThumbnailLoader::Instance->decodedTotal : 0;
+        ++iterations;
+        longestOverall = std::max(longestOverall, longest);
+        state.SetIterationTime(longest / 1000);
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+    std::sort(all.begin(), all.end());
+    auto at = [&](double q) { return all.empty() ? 0 : all[static_cast<size_t>(q * (all.size() - 1))]; };
+    state.counters["longest_frame_ms"] = longestOverall;
+    state.counters["open_frame_ms"] = opening;
+    state.counters["median_frame_ms"] = at(0.5);
+    state.counters["p95_frame_ms"] = at(0.95);
+    state.counters["thumbnails_decoded"] = iterations ? static_cast<double>(decoded) / iterations : 0;
+}
+
 void DecodeAllThumbnails(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto game = boot();
+        auto game = boot(folder().data);
         std::vector<LevelUnlockChecker*> chapters;
         for (int k = 1; k <= 5; ++k)
             chapters.push_back(game->scene().findIncludingInactive("Chapter" + std::to_string(k))->getComponent<LevelUnlockChecker>());
@@ -182,8 +345,8 @@ void DecodeAllThumbnails(benchmark::State& state)
         for (auto* c : chapters)
             c->loadThumbnails();
         state.PauseTiming();
-        int width = chapters[0]->LevelButtons[0]->child(0)->child(0)->image()->picture->width();
-        state.counters["thumbnail_px"] = width;
+        const Image* thumb = chapters[0]->LevelButtons[0]->child(0)->child(0)->image();
+        state.counters["thumbnail_px"] = thumb && thumb->picture ? thumb->picture->width() : 0;
         game.reset();
         state.ResumeTiming();
     }
@@ -191,15 +354,16 @@ void DecodeAllThumbnails(benchmark::State& state)
 
 void UpdateLevelData(benchmark::State& state)
 {
-    auto game = boot();
+    auto game = boot(folder().data);
     for (auto _ : state)
         GameManager::Instance->UpdateLevelData(false);
 }
 
-BENCHMARK(StartupToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StartupToMainMenu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(DecodeThumbnailSized)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeFullPictures)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LevelListFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LevelListScroll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(DecodeAllThumbnails)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(UpdateLevelData)->Unit(benchmark::kMicrosecond);
 

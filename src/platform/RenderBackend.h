@@ -85,6 +85,9 @@ public:
     virtual Result<TextureInfo> loadPicture(const std::filesystem::path& file, PictureHint hint = {}) = 0;
     // Several pictures that are shown together, one result per file in order. A back end may decode
     // them side by side on threads of its own; the textures are always made on the calling thread.
+    // A texture may come back while its pixels are still decoding: the back end waits for them when
+    // the texture is first drawn, and a fault found only in the pixels (the header was sound) is
+    // logged then and leaves the picture clear.
     virtual std::vector<Result<TextureInfo>> loadPictures(const std::vector<std::filesystem::path>& files,
                                                           PictureHint hint = {})
     {

@@ -94,12 +94,20 @@ void ZoomView::update()
             p.m_linkedViews.emplace_back(&gameObject());
         return;
     }
-    // Pinch: two touches that both went down on this view (or a view linked to it).
+    // Pinch: two touches that both went down on this view (or a view linked to it), as the hit
+    // test saw them: fingers on a panel that covers the pictures do not zoom them.
     Input& input = Input::instance();
+    std::erase_if(m_pressedPointers, [&](int pointer) {
+        const Touch* t = input.findTouch(pointer);
+        return !t || t->phase == TouchPhase::Ended;
+    });
+    auto pressedHere = [&](const Touch& t) {
+        return std::find(m_pressedPointers.begin(), m_pressedPointers.end(), t.pointer) != m_pressedPointers.end();
+    };
     if (input.touchCount() >= 2) {
         const Touch& a = input.touch(0);
         const Touch& b = input.touch(1);
-        bool live = a.phase != TouchPhase::Ended && b.phase != TouchPhase::Ended;
+        bool live = a.phase != TouchPhase::Ended && b.phase != TouchPhase::Ended && pressedHere(a) && pressedHere(b);
         float distance = (a.position - b.position).length();
         Vec2 middle = (a.position + b.position) / 2;
         if (live && !m_pinching) {
@@ -140,9 +148,11 @@ void ZoomView::update()
 
 void ZoomView::onPointerDown(const PointerEvent& e)
 {
+    ZoomView& p = primary();
+    if (e.pointer > 0 && std::find(p.m_pressedPointers.begin(), p.m_pressedPointers.end(), e.pointer) == p.m_pressedPointers.end())
+        p.m_pressedPointers.push_back(e.pointer);
     if (e.clickCount < 2)
         return;
-    ZoomView& p = primary();
     float target = p.m_target > p.minZoom + 0.01f ? p.minZoom : p.doubleTapZoom;
     p.zoomAbout(e.position, target);
 }

@@ -53,6 +53,7 @@ private:
     float m_pinchStartDistance = 0;
     float m_pinchStartZoom = 1;
     ObjectHandle m_pinchFrame;               // the frame under the pinch (this one or a linked one)
+    std::vector<int> m_pressedPointers;      // touches that went down on this view or a linked one
     std::vector<ObjectHandle> m_linkedViews; // views linked to this one, as they come up
 };
 

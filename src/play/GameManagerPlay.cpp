@@ -79,6 +79,27 @@ GameObject& make(const Template& prefab, GameObject& parent, Vec2 localPosition)
     return o;
 }
 
+// The pinch hand's caption stays inside the picture it is shown on, wherever the difference
+// lies: pushed in from a side edge, and put above the fingers when it would drop off the bottom.
+void keepCaptionInside(GameObject& hand)
+{
+    GameObject* caption = hand.findChild("PinchLabel");
+    GameObject* frame = hand.parent() ? hand.parent()->parent() : nullptr;
+    if (!caption || !frame)
+        return;
+    constexpr float kMargin = 16;
+    Rect inside = frame->worldBounds();
+    Rect bounds = caption->worldBounds();
+    Vec2 shift;
+    if (bounds.y < inside.y + kMargin)
+        shift.y = 2 * (hand.worldPosition().y - bounds.center().y);
+    if (bounds.x < inside.x + kMargin)
+        shift.x = inside.x + kMargin - bounds.x;
+    else if (bounds.x + bounds.w > inside.x + inside.w - kMargin)
+        shift.x = inside.x + inside.w - kMargin - (bounds.x + bounds.w);
+    caption->setWorldPosition(caption->worldPosition() + shift);
+}
+
 } // namespace
 
 // =============================================================================================
@@ -650,9 +671,14 @@ void GameManager::GenHandZoomAnim()
         return;
     GameObject* b2 = Picture2Content->findChild(b1->name());
     tmpButton2 = b2;
-    make(*HandPinchAnim, *Picture1Content, b1->localPosition()).setName("HandZoom");
-    if (b2)
-        make(*HandPinchAnim, *Picture2Content, b2->localPosition()).setName("HandZoom");
+    GameObject& hand1 = make(*HandPinchAnim, *Picture1Content, b1->localPosition());
+    hand1.setName("HandZoom");
+    keepCaptionInside(hand1);
+    if (b2) {
+        GameObject& hand2 = make(*HandPinchAnim, *Picture2Content, b2->localPosition());
+        hand2.setName("HandZoom");
+        keepCaptionInside(hand2);
+    }
 }
 
 // =============================================================================================

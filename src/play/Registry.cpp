@@ -7,9 +7,11 @@
 #include "play/InternalLevels.h"
 #include "play/Particle.h"
 #include "play/ParticlesGen.h"
+#include "play/PinchZoom.h"
 #include "play/SelectDifference.h"
 #include "play/ShakeScreen.h"
 #include "play/SoundManager.h"
+#include "play/TestScroller.h"
 #include "play/tmpLoader.h"
 
 namespace spotdiff {
@@ -26,6 +28,8 @@ void registerPlayComponents(ComponentRegistry& registry)
     registry.add<Particle>("Particle");
     registry.add<Dragable>("Dragable");
     registry.add<ShakeScreen>("ShakeScreen");
+    registry.add<PinchZoom>("PinchZoom");
+    registry.add<testScroller>("testScroller");
 }
 
 } // namespace spotdiff

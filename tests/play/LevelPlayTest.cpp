@@ -353,6 +353,11 @@ TEST(Tutorial, HandsThenPinchHandsThenTheZoomStep)
     EXPECT_EQ(hands[0]->name(), "HandZoom");
     ASSERT_NE(gm().tmpButton1.get(), nullptr);
     EXPECT_EQ(gm().tmpButton1.get()->name(), "300_-200");
+    // Their caption stays on the picture, though that difference lies near its bottom edge.
+    for (GameObject* hand : hands) {
+        Rect caption = hand->findChild("PinchLabel")->worldBounds();
+        EXPECT_EQ(caption.intersect(hand->parent()->parent()->worldBounds()), caption);
+    }
 
     // The player starts to zoom: the step takes over at zoom 3 and glides onto the difference.
     gm().Picture1->getComponent<ZoomView>()->setCurrentZoom(1.2f);

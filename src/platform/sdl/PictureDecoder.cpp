@@ -3,17 +3,21 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <jpeglib.h>
+#include <png.h>
 
 namespace spotdiff {
 
 namespace {
 
 constexpr unsigned char kJpegMagic[] = {0xFF, 0xD8, 0xFF};
+constexpr unsigned char kPngMagic[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::uint32_t kMaxSide = 16384; // pixels; anything larger is not a picture this game shows
 
 bool startsWith(const std::vector<unsigned char>& bytes, const unsigned char* magic, size_t size)
 {
@@ -52,11 +56,23 @@ struct JpegError {
 
 void jpegQuiet(j_common_ptr, int) {}
 
-// NOTE: libjpeg reports errors by longjmp. Everything this function owns that has a destructor lives
-// in the caller (out, message), so the jump skips no destructor; decompress is destroyed on both paths.
-// Returns false and fills message on failure; sets unsupported for colour spaces we leave to SDL_image.
-bool decodeJpeg(const std::vector<unsigned char>& bytes, PictureHint hint, DecodedPicture& out, std::string& message,
-                bool& unsupported)
+// Where decoded rows go: rows of `width` ARGB8888 pixels, `pitch` bytes apart.
+struct PixelTarget {
+    std::uint32_t* pixels;
+    int pitch;
+    int width;
+    int height;
+    std::uint32_t* row(unsigned y) const
+    {
+        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(pitch));
+    }
+};
+
+// NOTE: libjpeg reports errors by longjmp. Everything these functions own that has a destructor lives
+// in the caller (message), so the jump skips no destructor; decompress is destroyed on both paths.
+// The size the picture decodes to under the hint; sets unsupported for colour spaces we leave to SDL_image.
+bool jpegSize(const std::vector<unsigned char>& bytes, PictureHint hint, int& width, int& height, std::string& message,
+              bool& unsupported)
 {
     jpeg_decompress_struct decompress;
     JpegError error;
@@ -79,25 +95,165 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, PictureHint hint, Decod
     decompress.scale_num = 1;
     decompress.scale_denom = static_cast<unsigned>(PictureDecoder::jpegScaleDenominator(
         static_cast<int>(decompress.image_width), static_cast<int>(decompress.image_height), hint));
+    jpeg_calc_output_dimensions(&decompress);
+    width = static_cast<int>(decompress.output_width);
+    height = static_cast<int>(decompress.output_height);
+    jpeg_destroy_decompress(&decompress);
+    return true;
+}
+
+bool decodeJpeg(const std::vector<unsigned char>& bytes, PictureHint hint, const PixelTarget& target, std::string& message)
+{
+    jpeg_decompress_struct decompress;
+    JpegError error;
+    decompress.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegErrorExit;
+    error.manager.emit_message = jpegQuiet;
+    if (setjmp(error.jump)) {
+        message = error.message;
+        jpeg_destroy_decompress(&decompress);
+        return false;
+    }
+    jpeg_create_decompress(&decompress);
+    jpeg_mem_src(&decompress, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&decompress, TRUE);
+    decompress.scale_num = 1;
+    decompress.scale_denom = static_cast<unsigned>(PictureDecoder::jpegScaleDenominator(
+        static_cast<int>(decompress.image_width), static_cast<int>(decompress.image_height), hint));
     // ARGB8888 is B,G,R,A in memory on little-endian machines: libjpeg-turbo writes it directly.
     decompress.out_color_space = SDL_BYTEORDER == SDL_LIL_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&decompress);
-
-    out.width = static_cast<int>(decompress.output_width);
-    out.height = static_cast<int>(decompress.output_height);
-    out.opaque = true;
-    out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+    if (static_cast<int>(decompress.output_width) != target.width || static_cast<int>(decompress.output_height) != target.height) {
+        message = "the header changed between reading its size and decoding";
+        jpeg_destroy_decompress(&decompress);
+        return false;
+    }
     while (decompress.output_scanline < decompress.output_height) {
         JSAMPROW rows[4];
         int count = 0;
         for (; count < 4 && decompress.output_scanline + static_cast<unsigned>(count) < decompress.output_height; ++count)
-            rows[count] = reinterpret_cast<JSAMPROW>(
-                out.pixels.data() + static_cast<size_t>(decompress.output_scanline + static_cast<unsigned>(count)) *
-                                        static_cast<size_t>(out.width));
+            rows[count] = reinterpret_cast<JSAMPROW>(target.row(decompress.output_scanline + static_cast<unsigned>(count)));
         jpeg_read_scanlines(&decompress, rows, static_cast<JDIMENSION>(count));
     }
     jpeg_finish_decompress(&decompress);
     jpeg_destroy_decompress(&decompress);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PNG through libpng
+// ---------------------------------------------------------------------------------------------
+
+struct PngInput {
+    const std::vector<unsigned char>* bytes;
+    size_t at;
+    char message[200];
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t size)
+{
+    auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
+    if (size > input->bytes->size() - input->at)
+        png_error(png, "the file ends inside the picture");
+    std::memcpy(out, input->bytes->data() + input->at, size);
+    input->at += size;
+}
+
+[[noreturn]] void pngFail(png_structp png, png_const_charp message)
+{
+    auto* input = static_cast<PngInput*>(png_get_error_ptr(png));
+    std::snprintf(input->message, sizeof input->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void pngQuiet(png_structp, png_const_charp) {}
+
+// The size from the header chunk, which a PNG must start with.
+bool pngSize(const std::vector<unsigned char>& bytes, int& width, int& height, std::string& message)
+{
+    auto big32 = [&](size_t at) {
+        return (std::uint32_t {bytes[at]} << 24) | (std::uint32_t {bytes[at + 1]} << 16) | (std::uint32_t {bytes[at + 2]} << 8) |
+               std::uint32_t {bytes[at + 3]};
+    };
+    if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+        message = "no header chunk";
+        return false;
+    }
+    std::uint32_t w = big32(16), h = big32(20);
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
+        message = "a picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// Straight into ARGB8888 rows: libpng expands every colour type to 8-bit RGBA and swaps the order
+// itself, so there is no second pass over the pixels, and the alpha test runs on rows still in cache.
+// Only zlib's Adler-32 of the pixel stream is skipped: the CRC-32 of every chunk, which covers the
+// same bytes, is still checked, so a damaged file still fails.
+// NOTE: libpng reports errors by longjmp: what has a destructor (rows, message) lives in the caller
+// and outlives the jump; png and info are destroyed on both paths.
+bool decodePng(const std::vector<unsigned char>& bytes, const PixelTarget& target, std::vector<png_bytep>& rows,
+               bool& opaque, std::string& message)
+{
+    PngInput input {&bytes, 0, {}};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, pngFail, pngQuiet);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        message = "out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        message = input.message;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &input, pngRead);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (static_cast<int>(width) != target.width || static_cast<int>(height) != target.height)
+        png_error(png, "the header changed between reading its size and decoding");
+    const int colorType = png_get_color_type(png, info);
+    const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    png_set_expand(png); // palette -> RGB, gray below 8 bits -> 8 bits, tRNS -> alpha
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER); // no alpha: an opaque one
+    if (SDL_BYTEORDER == SDL_LIL_ENDIAN)
+        png_set_bgr(png); // B,G,R,A in memory
+    else
+        png_set_swap_alpha(png); // A,R,G,B in memory
+    const bool interlaced = png_set_interlace_handling(png) > 1;
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4)
+        png_error(png, "unexpected row layout");
+
+    opaque = true;
+    auto seeThrough = [width](const std::uint32_t* row) {
+        return std::any_of(row, row + width, [](std::uint32_t pixel) { return (pixel >> 24) != 0xFF; });
+    };
+    if (interlaced) {
+        rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y)
+            rows[y] = reinterpret_cast<png_bytep>(target.row(y));
+        png_read_image(png, rows.data());
+        for (png_uint_32 y = 0; hasAlpha && opaque && y < height; ++y)
+            opaque = !seeThrough(target.row(y));
+    } else {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, reinterpret_cast<png_bytep>(target.row(y)), nullptr);
+            if (hasAlpha && opaque)
+                opaque = !seeThrough(target.row(y));
+        }
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
@@ -159,26 +315,88 @@ int PictureDecoder::jpegScaleDenominator(int width, int height, PictureHint hint
     return chosen;
 }
 
-Result<DecodedPicture> PictureDecoder::decodeFile(const std::filesystem::path& file, PictureHint hint)
+Result<EncodedPicture> PictureDecoder::readFile(const std::filesystem::path& file, PictureHint hint)
 {
     auto bytes = readWholeFile(file);
     if (!bytes)
-        return Result<DecodedPicture>::failure(bytes.error());
-    const auto& data = bytes.value();
+        return Result<EncodedPicture>::failure(bytes.error());
+    EncodedPicture picture;
+    picture.file = file;
+    picture.hint = hint;
+    picture.bytes = std::move(bytes.value());
+    const auto& data = picture.bytes;
     if (data.empty())
-        return Result<DecodedPicture>::failure("picture '" + file.string() + "' is empty");
+        return Result<EncodedPicture>::failure("picture '" + file.string() + "' is empty");
 
+    std::string message;
     if (startsWith(data, kJpegMagic, sizeof kJpegMagic)) {
-        DecodedPicture out;
-        std::string message;
         bool unsupported = false;
-        if (decodeJpeg(data, hint, out, message, unsupported))
-            return Result<DecodedPicture>::success(std::move(out));
+        if (jpegSize(data, hint, picture.width, picture.height, message, unsupported)) {
+            picture.format = EncodedPicture::Format::Jpeg;
+            return Result<EncodedPicture>::success(std::move(picture));
+        }
         if (!unsupported)
-            return Result<DecodedPicture>::failure("cannot decode JPEG '" + file.string() + "': " + message);
+            return Result<EncodedPicture>::failure("cannot decode JPEG '" + file.string() + "': " + message);
+    } else if (startsWith(data, kPngMagic, sizeof kPngMagic)) {
+        if (!pngSize(data, picture.width, picture.height, message))
+            return Result<EncodedPicture>::failure("cannot decode PNG '" + file.string() + "': " + message);
+        picture.format = EncodedPicture::Format::Png;
+        return Result<EncodedPicture>::success(std::move(picture));
     }
-    // PNG, and whatever else SDL_image knows (CMYK JPEGs among them).
-    return decodeWithSdlImage(data, file);
+    // Whatever else SDL_image knows (CMYK JPEGs among them): its size is only known once decoded.
+    auto decoded = decodeWithSdlImage(data, file);
+    if (!decoded)
+        return Result<EncodedPicture>::failure(decoded.error());
+    picture.format = EncodedPicture::Format::Decoded;
+    picture.width = decoded.value().width;
+    picture.height = decoded.value().height;
+    picture.decoded = std::move(decoded.value());
+    return Result<EncodedPicture>::success(std::move(picture));
+}
+
+Result<bool> PictureDecoder::decodeInto(const EncodedPicture& picture, std::uint32_t* pixels, int pitch)
+{
+    const PixelTarget target {pixels, pitch, picture.width, picture.height};
+    std::string message;
+    switch (picture.format) {
+    case EncodedPicture::Format::Jpeg:
+        if (!decodeJpeg(picture.bytes, picture.hint, target, message))
+            return Result<bool>::failure("cannot decode JPEG '" + picture.file.string() + "': " + message);
+        return Result<bool>::success(true);
+    case EncodedPicture::Format::Png: {
+        std::vector<png_bytep> rows;
+        bool opaque = true;
+        if (!decodePng(picture.bytes, target, rows, opaque, message))
+            return Result<bool>::failure("cannot decode PNG '" + picture.file.string() + "': " + message);
+        return Result<bool>::success(opaque);
+    }
+    case EncodedPicture::Format::Decoded:
+        break;
+    }
+    const DecodedPicture& decoded = *picture.decoded;
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(target.row(static_cast<unsigned>(y)), decoded.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(decoded.width),
+                    static_cast<size_t>(decoded.width) * 4);
+    return Result<bool>::success(decoded.opaque);
+}
+
+Result<DecodedPicture> PictureDecoder::decodeFile(const std::filesystem::path& file, PictureHint hint)
+{
+    auto read = readFile(file, hint);
+    if (!read)
+        return Result<DecodedPicture>::failure(read.error());
+    EncodedPicture& picture = read.value();
+    if (picture.decoded)
+        return Result<DecodedPicture>::success(std::move(*picture.decoded));
+    DecodedPicture out;
+    out.width = picture.width;
+    out.height = picture.height;
+    out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+    auto decoded = decodeInto(picture, out.pixels.data(), out.width * 4);
+    if (!decoded)
+        return Result<DecodedPicture>::failure(decoded.error());
+    out.opaque = decoded.value();
+    return Result<DecodedPicture>::success(std::move(out));
 }
 
 } // namespace spotdiff

@@ -194,9 +194,14 @@ Status SdlRenderBackend::openWindow(const BackendOptions& options)
 
 SdlRenderBackend::~SdlRenderBackend()
 {
-    for (auto& [id, entry] : m_textures)
+    for (auto& [id, entry] : m_textures) {
+        settle(entry);
         SDL_DestroyTexture(entry.texture);
+    }
     m_textures.clear();
+    for (Scratch& scratch : m_scratch)
+        if (scratch.texture)
+            SDL_DestroyTexture(scratch.texture);
     m_masks.reset();
     m_fonts.reset();
     if (m_renderer)
@@ -242,55 +247,122 @@ Result<TextureInfo> SdlRenderBackend::addTexture(const std::uint32_t* argb, int 
         return Result<TextureInfo>::failure(std::string("cannot make a ") + std::to_string(width) + "x" +
                                             std::to_string(height) + " texture: " + SDL_GetError());
     SDL_UpdateTexture(texture, nullptr, argb, width * 4);
+    return Result<TextureInfo>::success(registerTexture(texture, width, height, opaque));
+}
+
+TextureInfo SdlRenderBackend::registerTexture(SDL_Texture* texture, int width, int height, bool opaque, bool streaming)
+{
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     TextureId id = m_nextId++;
     if (m_nextId == 0)
         m_nextId = 1;
-    m_textures[id] = {texture, width, height, opaque};
-    return Result<TextureInfo>::success({id, width, height});
+    m_textures[id] = {texture, width, height, opaque, streaming};
+    return {id, width, height};
 }
 
 Result<TextureInfo> SdlRenderBackend::loadPicture(const std::filesystem::path& file, PictureHint hint)
 {
-    auto decoded = PictureDecoder::decodeFile(file, hint);
-    if (!decoded)
-        return Result<TextureInfo>::failure(decoded.error());
-    const DecodedPicture& picture = decoded.value();
-    auto added = addTexture(picture.pixels.data(), picture.width, picture.height, picture.opaque);
-    if (!added)
-        return Result<TextureInfo>::failure("picture '" + file.string() + "': " + added.error());
-    return added;
+    return std::move(loadPictures({file}, hint).front());
 }
 
+// Each file is read and its header parsed here; then its texture is made and locked, and the decoder
+// writes straight into the texture's own memory: no decoded copy, no upload copy, and the pages the
+// decoder writes are ones the texture has already touched. The first file decodes on this thread.
+// Each other one decodes on a thread of its own and is not waited for: its texture is handed out
+// pending, and whatever first needs its pixels (its first draw, above all) waits for it there (see
+// settle). So the frame that shows a level draws everything up to the difference layer while the
+// layer is still decoding. Decoding touches nothing but the bytes and the locked pixels; making,
+// unlocking and registering the textures stays on this thread.
 std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vector<std::filesystem::path>& files,
                                                                  PictureHint hint)
 {
-    // Decoding touches no renderer state (libjpeg-turbo, and SDL_image on its own surfaces), so the
-    // files of a level decode side by side; only the textures need this thread.
-    std::vector<std::future<Result<DecodedPicture>>> others;
+    struct Load {
+        std::shared_ptr<const EncodedPicture> picture;
+        SDL_Texture* texture = nullptr;
+        std::uint32_t* pixels = nullptr;
+        int pitch = 0;
+        std::string error;
+        std::future<Result<bool>> decoding;
+    };
+    std::vector<Load> loads(files.size());
+    auto prepare = [&](Load& load, const std::filesystem::path& file) {
+        auto read = PictureDecoder::readFile(file, hint);
+        if (!read) {
+            load.error = read.error();
+            return false;
+        }
+        load.picture = std::make_shared<const EncodedPicture>(std::move(read.value()));
+        load.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         load.picture->width, load.picture->height);
+        void* pixels = nullptr;
+        if (!load.texture || SDL_LockTexture(load.texture, nullptr, &pixels, &load.pitch) != 0) {
+            load.error = "picture '" + file.string() + "': cannot make a " + std::to_string(load.picture->width) + "x" +
+                         std::to_string(load.picture->height) + " texture: " + SDL_GetError();
+            if (load.texture)
+                SDL_DestroyTexture(load.texture);
+            load.texture = nullptr;
+            return false;
+        }
+        load.pixels = static_cast<std::uint32_t*>(pixels);
+        return true;
+    };
+    // The others first, so that they are under way while the first one is read and decoded here.
     for (size_t i = 1; i < files.size(); ++i)
-        others.push_back(std::async(std::launch::async, [file = files[i], hint] { return PictureDecoder::decodeFile(file, hint); }));
+        if (prepare(loads[i], files[i]))
+            loads[i].decoding = std::async(std::launch::async, [picture = loads[i].picture, pixels = loads[i].pixels,
+                                                                pitch = loads[i].pitch] {
+                return PictureDecoder::decodeInto(*picture, pixels, pitch);
+            });
+
     std::vector<Result<TextureInfo>> out;
     out.reserve(files.size());
-    auto upload = [&](size_t i, const Result<DecodedPicture>& decoded) {
-        if (!decoded) {
-            out.push_back(Result<TextureInfo>::failure(decoded.error()));
-            return;
+    for (size_t i = 0; i < loads.size(); ++i) {
+        Load& load = loads[i];
+        if (i == 0 && prepare(load, files[0])) {
+            Result<bool> decoded = PictureDecoder::decodeInto(*load.picture, load.pixels, load.pitch);
+            SDL_UnlockTexture(load.texture);
+            if (!decoded) {
+                SDL_DestroyTexture(load.texture);
+                out.push_back(Result<TextureInfo>::failure(decoded.error()));
+                continue;
+            }
+            out.push_back(Result<TextureInfo>::success(
+                registerTexture(load.texture, load.picture->width, load.picture->height, decoded.value(), true)));
+            continue;
         }
-        const DecodedPicture& picture = decoded.value();
-        auto added = addTexture(picture.pixels.data(), picture.width, picture.height, picture.opaque);
-        if (!added)
-            out.push_back(Result<TextureInfo>::failure("picture '" + files[i].string() + "': " + added.error()));
-        else
-            out.push_back(added);
-    };
-    // The first texture is made while the others still decode.
-    if (!files.empty())
-        upload(0, PictureDecoder::decodeFile(files[0], hint));
-    for (size_t i = 0; i < others.size(); ++i)
-        upload(i + 1, others[i].get());
+        if (!load.texture) {
+            out.push_back(Result<TextureInfo>::failure(load.error));
+            continue;
+        }
+        // Not opaque until it has settled: a pending picture is never taken for an occluder.
+        TextureInfo info = registerTexture(load.texture, load.picture->width, load.picture->height, false, true);
+        TextureEntry& entry = m_textures[info.id];
+        entry.decoding = std::move(load.decoding);
+        out.push_back(Result<TextureInfo>::success(info));
+    }
     return out;
+}
+
+void SdlRenderBackend::settle(TextureEntry& entry)
+{
+    if (!entry.decoding.valid())
+        return;
+    Result<bool> decoded = entry.decoding.get();
+    SDL_UnlockTexture(entry.texture);
+    if (decoded) {
+        entry.opaque = decoded.value();
+        return;
+    }
+    // The header was sound but the pixels were not: the picture shows clear rather than half-decoded.
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", decoded.error().c_str());
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(entry.texture, nullptr, &pixels, &pitch) == 0) {
+        std::memset(pixels, 0, static_cast<size_t>(pitch) * static_cast<size_t>(entry.height));
+        SDL_UnlockTexture(entry.texture);
+    }
+    entry.opaque = false;
 }
 
 Result<TextureInfo> SdlRenderBackend::textureFromPixels(const std::uint8_t* rgba, int width, int height)
@@ -298,11 +370,26 @@ Result<TextureInfo> SdlRenderBackend::textureFromPixels(const std::uint8_t* rgba
     if (!rgba || width <= 0 || height <= 0)
         return Result<TextureInfo>::failure("textureFromPixels: no pixels (" + std::to_string(width) + "x" +
                                             std::to_string(height) + ")");
-    std::vector<std::uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height));
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(),
-                      width * 4);
-    bool opaque = std::all_of(argb.begin(), argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
-    return addTexture(argb.data(), width, height, opaque);
+    // Made like a decoded picture: converted straight into a streaming texture's memory.
+    SDL_Texture* texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        std::string error = std::string("cannot make a ") + std::to_string(width) + "x" + std::to_string(height) +
+                            " texture: " + SDL_GetError();
+        if (texture)
+            SDL_DestroyTexture(texture);
+        return Result<TextureInfo>::failure(error);
+    }
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, SDL_PIXELFORMAT_ARGB8888, pixels, pitch);
+    bool opaque = true;
+    for (int y = 0; y < height && opaque; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels) +
+                                                                 static_cast<size_t>(y) * static_cast<size_t>(pitch));
+        opaque = std::all_of(row, row + width, [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    }
+    SDL_UnlockTexture(texture);
+    return Result<TextureInfo>::success(registerTexture(texture, width, height, opaque, true));
 }
 
 TextureInfo SdlRenderBackend::renderText(const TextSpec& spec)
@@ -324,6 +411,7 @@ void SdlRenderBackend::releaseTexture(TextureId id)
     auto found = m_textures.find(id);
     if (found == m_textures.end())
         return;
+    settle(found->second); // the decoder may still be writing into it
     SDL_DestroyTexture(found->second.texture);
     m_textures.erase(found);
 }
@@ -348,7 +436,13 @@ void SdlRenderBackend::render(const std::vector<DrawCommand>& commands, Color cl
     refreshGeometry();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_clipValid = false;
-    findOccluders(commands);
+    m_stats = {};
+    m_occluders.clear();
+    if (m_occlusion == Occlusion::Cull)
+        findOccluders(commands);
+    for (Scratch& scratch : m_scratch)
+        scratch.valid = false;
+    findRepeatedStretches(commands);
     m_laterFrom = 0; // every occluder comes after the clear
     SDL_Color background = toSdl(clear);
     background.a = 255;
@@ -363,6 +457,8 @@ void SdlRenderBackend::render(const std::vector<DrawCommand>& commands, Color cl
         m_laterFrom = i + 1;
         if (!hiddenByLater(commands[i]))
             draw(commands[i]);
+        else
+            ++m_stats.skipped;
     }
     m_occluders.clear();
 }
@@ -485,6 +581,7 @@ void SdlRenderBackend::fillVisible(const SDL_Rect& rect, SDL_Color color, size_t
         SDL_Rect overlap = intersect(rect, o.rect);
         if (overlap.w <= 0 || overlap.h <= 0)
             continue;
+        ++m_stats.splitFills;
         int right = rect.x + rect.w, bottom = rect.y + rect.h;
         int overlapRight = overlap.x + overlap.w, overlapBottom = overlap.y + overlap.h;
         fillVisible({rect.x, rect.y, rect.w, overlap.y - rect.y}, color, k + 1);                        // above
@@ -557,6 +654,7 @@ void SdlRenderBackend::drawTexture(const DrawCommand& command, const Affine& toP
     auto found = m_textures.find(command.texture);
     if (found == m_textures.end())
         return;
+    settle(found->second);
     const TextureEntry& entry = found->second;
     const Rect& uv = command.uv;
     if (!isAxisAligned(toPixels) || uv.w <= 0 || uv.h <= 0) {
@@ -566,6 +664,10 @@ void SdlRenderBackend::drawTexture(const DrawCommand& command, const Affine& toP
     SDL_Rect source {}, target {};
     PixelFlip box {};
     if (!textureTarget(command, toPixels, entry, source, target, box))
+        return;
+    StretchKey key;
+    bool opaqueDraw = false;
+    if (stretchKey(command, toPixels, key, opaqueDraw) && drawStretched(entry, key, target, tint, opaqueDraw))
         return;
     SDL_SetTextureColorMod(entry.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(entry.texture, tint.a);
@@ -578,6 +680,167 @@ void SdlRenderBackend::drawTexture(const DrawCommand& command, const Affine& toP
     } else {
         SDL_RenderCopyF(m_renderer, entry.texture, &source, &targetF);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stretching: the software renderer scales a picture every time it is drawn, and a blended one it
+// first scales into a temporary surface that it allocates and clears for that one draw. The game
+// screen draws the same picture at the same size twice (both play pictures), and its difference
+// layer, mostly clear, is blended over the whole picture. So big scaled pictures go through a scratch
+// texture of our own: stretched once per frame by the same SDL_SoftStretchLinear SDL itself uses,
+// copied 1:1 (the second picture costs a copy, not a stretch), and a see-through one is blended only
+// in the bands that hold a pixel with any alpha (blending a clear pixel changes nothing). The pixels
+// are the ones SDL's own path makes; only a target wholly inside its clip goes this way, because SDL
+// scales a clipped target from a recomputed part of the source.
+// ---------------------------------------------------------------------------------------------
+
+bool SdlRenderBackend::stretchKey(const DrawCommand& command, const Affine& toPixels, StretchKey& key,
+                                  bool& opaqueDraw) const
+{
+    if (m_stretching != Stretching::Shared || !m_software || command.kind != DrawKind::Texture || !isAxisAligned(toPixels) ||
+        command.uv.w <= 0 || command.uv.h <= 0)
+        return false;
+    auto found = m_textures.find(command.texture);
+    if (found == m_textures.end() || !found->second.streaming)
+        return false;
+    SDL_Rect source {}, target {};
+    PixelFlip flip {};
+    if (!textureTarget(command, toPixels, found->second, source, target, flip) || flip.flipX || flip.flipY)
+        return false;
+    if (source.w == target.w && source.h == target.h)
+        return false; // nothing to stretch
+    if (target.w * target.h < kMinStretchArea || target.w > m_box.outputWidth || target.h > m_box.outputHeight)
+        return false;
+    SDL_Rect clip = commandClip(command), inside {};
+    if (!SDL_IntersectRect(&target, &clip, &inside) || !SDL_RectEquals(&inside, &target))
+        return false;
+    key = {command.texture, source, target.w, target.h};
+    opaqueDraw = found->second.opaque && toSdl(command.color).a == 255;
+    return true;
+}
+
+void SdlRenderBackend::findRepeatedStretches(const std::vector<DrawCommand>& commands)
+{
+    m_repeatedStretches.clear();
+    if (m_stretching != Stretching::Shared || !m_software)
+        return;
+    const Affine canvasToPixels = m_box.canvasToPixels();
+    std::vector<StretchKey> seen;
+    for (const DrawCommand& command : commands) {
+        StretchKey key;
+        bool opaqueDraw = false;
+        if (!stretchKey(command, canvasToPixels * command.transform, key, opaqueDraw) || !opaqueDraw)
+            continue;
+        if (std::find(seen.begin(), seen.end(), key) == seen.end())
+            seen.push_back(key);
+        else if (std::find(m_repeatedStretches.begin(), m_repeatedStretches.end(), key) == m_repeatedStretches.end())
+            m_repeatedStretches.push_back(key);
+    }
+}
+
+bool SdlRenderBackend::drawStretched(const TextureEntry& entry, const StretchKey& key, const SDL_Rect& target,
+                                     SDL_Color tint, bool opaqueDraw)
+{
+    Scratch* scratch = nullptr;
+    for (Scratch& candidate : m_scratch)
+        if (candidate.valid && candidate.key == key)
+            scratch = &candidate;
+    if (scratch) {
+        ++m_stats.sharedStretches;
+    } else {
+        // An opaque picture drawn once is stretched straight onto the frame: a scratch would only add a copy.
+        if (opaqueDraw && std::find(m_repeatedStretches.begin(), m_repeatedStretches.end(), key) == m_repeatedStretches.end())
+            return false;
+        scratch = &m_scratch[m_nextScratch];
+        m_nextScratch = (m_nextScratch + 1) % std::size(m_scratch);
+        if (!makeStretch(*scratch, entry, key, !entry.opaque))
+            return false;
+        ++m_stats.stretches;
+    }
+    SDL_SetTextureColorMod(scratch->texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(scratch->texture, tint.a);
+    if (opaqueDraw) {
+        SDL_SetTextureBlendMode(scratch->texture, SDL_BLENDMODE_NONE);
+        SDL_Rect whole {0, 0, key.width, key.height};
+        SDL_RenderCopy(m_renderer, scratch->texture, &whole, &target);
+        return true;
+    }
+    SDL_SetTextureBlendMode(scratch->texture, SDL_BLENDMODE_BLEND);
+    for (const SDL_Rect& band : scratch->visible) {
+        SDL_Rect to {target.x + band.x, target.y + band.y, band.w, band.h};
+        SDL_RenderCopy(m_renderer, scratch->texture, &band, &to);
+    }
+    return true;
+}
+
+bool SdlRenderBackend::makeStretch(Scratch& scratch, const TextureEntry& entry, const StretchKey& key, bool findVisible)
+{
+    // Copies already queued from this scratch must land before it is rewritten.
+    SDL_RenderFlush(m_renderer);
+    scratch.valid = false;
+    if (!scratch.texture || scratch.width != key.width || scratch.height != key.height) {
+        if (scratch.texture)
+            SDL_DestroyTexture(scratch.texture);
+        scratch.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, key.width,
+                                            key.height);
+        scratch.width = scratch.texture ? key.width : 0;
+        scratch.height = scratch.texture ? key.height : 0;
+        if (!scratch.texture)
+            return false;
+        SDL_SetTextureScaleMode(scratch.texture, SDL_ScaleModeNearest);
+    }
+    void* sourcePixels = nullptr;
+    void* scratchPixels = nullptr;
+    int sourcePitch = 0, scratchPitch = 0;
+    if (SDL_LockTexture(entry.texture, nullptr, &sourcePixels, &sourcePitch) != 0)
+        return false;
+    bool made = false;
+    if (SDL_LockTexture(scratch.texture, nullptr, &scratchPixels, &scratchPitch) == 0) {
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(sourcePixels, entry.width, entry.height, 32, sourcePitch,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(scratchPixels, key.width, key.height, 32, scratchPitch,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+        made = from && to && SDL_SoftStretchLinear(from, &key.source, to, nullptr) == 0;
+        if (made && findVisible) {
+            // Bands of kBandRows rows, each cut to the columns between its first and last pixel with alpha.
+            scratch.visible.clear();
+            for (int top = 0; top < key.height; top += kBandRows) {
+                int bottom = std::min(key.height, top + kBandRows), left = key.width, right = 0;
+                for (int y = top; y < bottom; ++y) {
+                    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(scratchPixels) +
+                                                                             static_cast<size_t>(y) * static_cast<size_t>(scratchPitch));
+                    // Each scan stops where the band already reaches, and the two never overlap.
+                    int x = 0;
+                    while (x < left && (row[x] >> 24) == 0)
+                        ++x;
+                    bool found = x < left; // a pixel with alpha left of the band, at x
+                    if (found)
+                        left = x;
+                    int floor = std::max(right, found ? x : left); // below it: in the band, or clear
+                    int end = key.width;
+                    while (end > floor && (row[end - 1] >> 24) == 0)
+                        --end;
+                    if (end > floor)
+                        right = std::max(right, end);
+                    else if (found)
+                        right = std::max(right, x + 1);
+                }
+                if (right > left)
+                    scratch.visible.push_back({left, top, right - left, bottom - top});
+            }
+        } else if (made) {
+            scratch.visible.assign(1, SDL_Rect {0, 0, key.width, key.height});
+        }
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(to);
+        SDL_UnlockTexture(scratch.texture);
+    }
+    SDL_UnlockTexture(entry.texture);
+    if (!made)
+        return false;
+    scratch.key = key;
+    scratch.valid = true;
+    return true;
 }
 
 void SdlRenderBackend::drawSolid(const DrawCommand& command, const Affine& toPixels, SDL_Color tint)
@@ -607,14 +870,11 @@ void SdlRenderBackend::drawRoundedRect(const DrawCommand& command, const Affine&
     // Nine-slice: the corners come from one cached circle of radius r (its four quadrants), the rest
     // is three plain fills. The pieces tile without overlap, so translucent panels blend evenly, and an
     // animated panel size costs no new mask.
-    SDL_Texture* circle = m_masks->mask({ShapeMask::RoundedRect, 2 * r, 2 * r, 4 * r});
+    SDL_Texture* circle = shapeMask({ShapeMask::RoundedRect, 2 * r, 2 * r, 4 * r}, tint);
     if (!circle) {
         fillRect(rect, tint);
         return;
     }
-    SDL_SetTextureColorMod(circle, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(circle, tint.a);
-    SDL_SetTextureBlendMode(circle, SDL_BLENDMODE_BLEND);
     int right = rect.x + rect.w - r, bottom = rect.y + rect.h - r;
     const SDL_Rect corners[4][2] = {
         {{0, 0, r, r}, {rect.x, rect.y, r, r}},
@@ -629,6 +889,28 @@ void SdlRenderBackend::drawRoundedRect(const DrawCommand& command, const Affine&
     fillRect({right, rect.y + r, r, rect.h - 2 * r}, tint);
 }
 
+// The software renderer modulates a blit pixel by pixel in a slow generic loop, and every change of
+// a shared mask's colour rebuilds its blit set-up; a mask made in the shape's own colour blends through
+// its fast per-pixel-alpha path instead. A GPU modulates for free, so there the one white mask serves.
+SDL_Texture* SdlRenderBackend::shapeMask(ShapeKey key, SDL_Color tint)
+{
+    bool coloured = m_software;
+    if (coloured)
+        key.tint = std::uint32_t {tint.a} << 24 | std::uint32_t {tint.r} << 16 | std::uint32_t {tint.g} << 8 | tint.b;
+    SDL_Texture* mask = m_masks->mask(key);
+    if (!mask)
+        return nullptr;
+    if (coloured) {
+        SDL_SetTextureColorMod(mask, 255, 255, 255);
+        SDL_SetTextureAlphaMod(mask, 255);
+    } else {
+        SDL_SetTextureColorMod(mask, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(mask, tint.a);
+    }
+    SDL_SetTextureBlendMode(mask, SDL_BLENDMODE_BLEND);
+    return mask;
+}
+
 void SdlRenderBackend::drawMaskShape(const DrawCommand& command, const Affine& toPixels, SDL_Color tint)
 {
     ShapeMask kind = command.kind == DrawKind::Ring          ? ShapeMask::Ring
@@ -638,12 +920,9 @@ void SdlRenderBackend::drawMaskShape(const DrawCommand& command, const Affine& t
     if (isAxisAligned(toPixels)) {
         PixelBox box = pixelBox(toPixels, command.local);
         SDL_Rect target = snap(box.left, box.top, box.right, box.bottom);
-        SDL_Texture* mask = m_masks->mask({kind, target.w, target.h, radius});
+        SDL_Texture* mask = shapeMask({kind, target.w, target.h, radius}, tint);
         if (!mask)
             return;
-        SDL_SetTextureColorMod(mask, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(mask, tint.a);
-        SDL_SetTextureBlendMode(mask, SDL_BLENDMODE_BLEND);
         SDL_RenderCopy(m_renderer, mask, nullptr, &target);
         return;
     }

@@ -15,6 +15,7 @@
 
 #include <SDL.h>
 
+#include <future>
 #include <memory>
 #include <unordered_map>
 
@@ -28,7 +29,8 @@ public:
     SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
 
     Result<TextureInfo> loadPicture(const std::filesystem::path& file, PictureHint hint) override;
-    // The first file decodes on the calling thread, each other one on a thread of its own.
+    // Each file decodes straight into its texture's memory: the first on the calling thread, each
+    // other one on a thread of its own, which its texture's first use waits for.
     std::vector<Result<TextureInfo>> loadPictures(const std::vector<std::filesystem::path>& files,
                                                   PictureHint hint) override;
     Result<TextureInfo> textureFromPixels(const std::uint8_t* rgba, int width, int height) override;
@@ -51,6 +53,22 @@ public:
     // The colour of the bars around a letterboxed canvas.
     static constexpr SDL_Color kBarColor {18, 18, 22, 255};
 
+    // Occlusion culling (see render) is on by default; tests and benchmarks turn it off to draw the
+    // same list the plain way and compare.
+    enum class Occlusion : std::uint8_t { Cull, DrawAll };
+    void setOcclusion(Occlusion occlusion) { m_occlusion = occlusion; }
+    // Big scaled pictures are stretched once into a scratch texture and copied from it (see
+    // drawStretched); Direct hands every one to SDL to scale straight onto the frame.
+    enum class Stretching : std::uint8_t { Shared, Direct };
+    void setStretching(Stretching stretching) { m_stretching = stretching; }
+    struct FrameStats {
+        int skipped = 0;         // commands left out as wholly covered by later opaque draws
+        int splitFills = 0;      // times a fill was cut around a later opaque draw
+        int stretches = 0;       // big pictures stretched into a scratch texture
+        int sharedStretches = 0; // draws served by a stretch made earlier in the frame
+    };
+    const FrameStats& lastFrameStats() const { return m_stats; }
+
 private:
     SdlRenderBackend() = default;
     Status openHeadless();
@@ -62,8 +80,15 @@ private:
         int width = 0; // pixels
         int height = 0;
         bool opaque = false;
+        bool streaming = false; // its pixels can be read through SDL_LockTexture (software renderer)
+        // While valid, a thread is still decoding into the locked texture (see loadPictures).
+        std::future<Result<bool>> decoding;
     };
+    // Waits for a pending picture's pixels and unlocks its texture; nothing reads or frees a texture
+    // before this.
+    void settle(TextureEntry& entry);
     Result<TextureInfo> addTexture(const std::uint32_t* argb, int width, int height, bool opaque);
+    TextureInfo registerTexture(SDL_Texture* texture, int width, int height, bool opaque, bool streaming = false);
 
     void render(const std::vector<DrawCommand>& commands, Color clear);
     void draw(const DrawCommand& command);
@@ -71,6 +96,8 @@ private:
     void drawSolid(const DrawCommand& command, const Affine& toPixels, SDL_Color tint);
     void drawRoundedRect(const DrawCommand& command, const Affine& toPixels, SDL_Color tint);
     void drawMaskShape(const DrawCommand& command, const Affine& toPixels, SDL_Color tint);
+    // The mask of a shape ready to blit in tint.
+    SDL_Texture* shapeMask(ShapeKey key, SDL_Color tint);
     // Any quad under any affine, textured or not.
     void drawQuad(SDL_Texture* texture, const Affine& toPixels, const Rect& local, const Rect& uv, SDL_Color tint);
     void fillRect(const SDL_Rect& rect, SDL_Color color);
@@ -97,6 +124,40 @@ private:
     bool hiddenByLater(const DrawCommand& command) const;
     void fillVisible(const SDL_Rect& rect, SDL_Color color, size_t from);
     std::vector<Occluder> m_occluders;
+    Occlusion m_occlusion = Occlusion::Cull;
+    FrameStats m_stats;
+
+    // Stretching (see drawStretched). A stretch is valid for the frame it was made in.
+    struct StretchKey {
+        TextureId texture = 0;
+        SDL_Rect source {};
+        int width = 0; // pixels of the target
+        int height = 0;
+        bool operator==(const StretchKey& o) const
+        {
+            return texture == o.texture && SDL_RectEquals(&source, &o.source) && width == o.width && height == o.height;
+        }
+    };
+    struct Scratch {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        StretchKey key;
+        bool valid = false;
+        std::vector<SDL_Rect> visible; // bands of the stretch that hold any pixel with alpha
+    };
+    static constexpr int kMinStretchArea = 256 * 256;
+    static constexpr int kBandRows = 8;
+    // The stretch a texture command needs when drawn through a scratch; false when it draws directly.
+    bool stretchKey(const DrawCommand& command, const Affine& toPixels, StretchKey& key, bool& opaqueDraw) const;
+    void findRepeatedStretches(const std::vector<DrawCommand>& commands);
+    bool drawStretched(const TextureEntry& entry, const StretchKey& key, const SDL_Rect& target, SDL_Color tint,
+                       bool opaqueDraw);
+    bool makeStretch(Scratch& scratch, const TextureEntry& entry, const StretchKey& key, bool findVisible);
+    Stretching m_stretching = Stretching::Shared;
+    std::vector<StretchKey> m_repeatedStretches; // opaque stretches the frame needs more than once
+    Scratch m_scratch[2];
+    size_t m_nextScratch = 0;
     size_t m_laterFrom = 0; // occluders from this command index on are drawn after the current one
 
     SDL_Window* m_window = nullptr;

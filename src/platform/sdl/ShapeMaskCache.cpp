@@ -44,6 +44,7 @@ size_t ShapeMaskCache::KeyHash::operator()(const ShapeKey& key) const
     h = h * 1000003u ^ static_cast<size_t>(key.width);
     h = h * 1000003u ^ static_cast<size_t>(key.height);
     h = h * 1000003u ^ static_cast<size_t>(key.radius);
+    h = h * 1000003u ^ static_cast<size_t>(key.tint);
     return h;
 }
 
@@ -119,11 +120,12 @@ SDL_Texture* ShapeMaskCache::build(const ShapeKey& key)
     std::vector<std::uint32_t> pixels(static_cast<size_t>(key.width) * static_cast<size_t>(key.height));
     // The masks are symmetric in both axes: compute one quadrant and mirror it.
     int halfW = (key.width + 1) / 2, halfH = (key.height + 1) / 2;
+    const std::uint32_t tintAlpha = key.tint >> 24, tintColor = key.tint & 0x00FFFFFFu;
     for (int y = 0; y < halfH; ++y) {
         for (int x = 0; x < halfW; ++x) {
             float c = coverage(key, x + 0.5f, y + 0.5f);
-            auto alpha = static_cast<std::uint32_t>(std::lround(c * 255.f));
-            std::uint32_t pixel = alpha << 24 | 0x00FFFFFFu;
+            auto alpha = static_cast<std::uint32_t>(std::lround(c * static_cast<float>(tintAlpha)));
+            std::uint32_t pixel = alpha << 24 | tintColor;
             int mx = key.width - 1 - x, my = key.height - 1 - y;
             pixels[static_cast<size_t>(y) * key.width + x] = pixel;
             pixels[static_cast<size_t>(y) * key.width + mx] = pixel;

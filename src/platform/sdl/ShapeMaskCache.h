@@ -1,8 +1,8 @@
 #pragma once
 // Anti-aliased shapes as textures: white, with the shape's coverage in alpha, so one mask serves
-// every colour through the texture's colour and alpha modulation. Masks are made at the exact pixel
-// size they are drawn at (no resampling blur) and kept in a small LRU cache, because the same
-// buttons, badges and rings are drawn every frame.
+// every colour through the texture's colour and alpha modulation (or ready-coloured, see tint).
+// Masks are made at the exact pixel size they are drawn at (no resampling blur) and kept in a small
+// LRU cache, because the same buttons, badges and rings are drawn every frame.
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -24,6 +24,10 @@ struct ShapeKey {
     int width = 0;  // pixels
     int height = 0; // pixels
     int radius = 0; // quarter pixels: corner radius or line width
+    // ARGB the mask is coloured with: opaque white for the plain mask that modulation colours; any
+    // other colour gives the shape ready-coloured, which the software renderer blends much faster
+    // than it modulates.
+    std::uint32_t tint = 0xFFFFFFFFu;
     bool operator==(const ShapeKey&) const = default;
 };
 

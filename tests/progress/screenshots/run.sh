@@ -1,0 +1,38 @@
+#!/bin/sh
+# Runs screenshot scripts headless, each on a fresh data folder, once in the normal and once in the
+# dark theme. The PNGs land in OUT/light and OUT/dark. A script line "# seed KEY VALUE" writes
+# that integer into the store before the run.
+#   tests/progress/screenshots/run.sh BUILD OUT [SCRIPT.txt ...]
+# Without scripts it runs those of tests/progress/screenshots and tests/play/screenshots.
+set -eu
+build=$(cd "$1" && pwd)
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
+shift 2
+here=$(cd "$(dirname "$0")" && pwd)
+if [ $# -eq 0 ]; then
+    set -- "$here"/*.txt "$here"/../../play/screenshots/*.txt
+fi
+game="$build/src/app/spotdiff"
+status=0
+for theme in 0 1; do
+    dir="$out/light"
+    [ "$theme" = 1 ] && dir="$out/dark"
+    mkdir -p "$dir"
+    for script in "$@"; do
+        script=$(cd "$(dirname "$script")" && pwd)/$(basename "$script")
+        data="$dir/.data-$(basename "$script" .txt)"
+        rm -rf "$data"
+        "$game" prefs --data-dir "$data" set ThemeID "$theme" > /dev/null
+        # A script may seed the store first: lines "# seed KEY VALUE".
+        sed -n 's/^# seed \([^ ]*\) \(.*\)$/\1 \2/p' "$script" | while read -r key value; do
+            "$game" prefs --data-dir "$data" set "$key" "$value" > /dev/null
+        done
+        if ! (cd "$dir" && "$game" --headless --fixed-step --data-dir "$data" --script "$script"); then
+            echo "FAILED: $script (ThemeID $theme)" >&2
+            status=1
+        fi
+        rm -rf "$data"
+    done
+done
+exit $status
