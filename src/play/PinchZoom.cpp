@@ -114,8 +114,7 @@ void PinchZoom::pan()
     Vec2 s = pivotScale();
     if (!(s.x > MIN_SCALE || s.y > MIN_SCALE))
         return;
-    Vec2 at = worldPosition() + input.touch(0).delta * 0.1f;
-    setWorldPosition(gameObject(), {limitTo(at.x, ScreenSize.x * (s.x - 1)), limitTo(at.y, ScreenSize.y * (s.y - 1))});
+    setWorldPosition(gameObject(), covering(worldPosition() + input.touch(0).delta * 0.1f));
 }
 
 void PinchZoom::checkDoubleTap()
@@ -162,12 +161,13 @@ void PinchZoom::goHome()
     prevPos = {-originalPos.x, -originalPos.y};
 }
 
-void PinchZoom::keepCovering()
+Vec2 PinchZoom::covering(Vec2 at) const
 {
     Vec2 s = pivotScale();
-    Vec2 at = worldPosition();
-    setWorldPosition(gameObject(), {limitTo(at.x, ScreenSize.x * (s.x - 1)), limitTo(at.y, ScreenSize.y * (s.y - 1))});
+    return {limitTo(at.x, ScreenSize.x * (s.x - 1)), limitTo(at.y, ScreenSize.y * (s.y - 1))};
 }
+
+void PinchZoom::keepCovering() { setWorldPosition(gameObject(), covering(worldPosition())); }
 
 void PinchZoom::scaleFromPosition(Vec2 scale, Vec2 point)
 {

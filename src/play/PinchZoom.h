@@ -58,6 +58,8 @@ private:
     void checkDoubleTap();
     void checkTwoFingers();
     void goHome();
+    // The nearest world position to `at` where the zoomed object still covers its view.
+    Vec2 covering(Vec2 at) const;
     void keepCovering();
     void scaleFromPosition(Vec2 scale, Vec2 point);
 

@@ -70,31 +70,43 @@ struct PixelTarget {
 
 // NOTE: libjpeg reports errors by longjmp. Everything these functions own that has a destructor lives
 // in the caller (message), so the jump skips no destructor; decompress is destroyed on both paths.
+// The setjmp stays in each caller (its frame must outlive the jump); the steps below only run after it.
+void routeJpegErrors(jpeg_decompress_struct& decompress, JpegError& error)
+{
+    decompress.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegErrorExit;
+    error.manager.emit_message = jpegQuiet;
+}
+
+// Reads the header and sets the DCT scaling the hint asks for.
+void openJpeg(jpeg_decompress_struct& decompress, const std::vector<unsigned char>& bytes, PictureHint hint)
+{
+    jpeg_create_decompress(&decompress);
+    jpeg_mem_src(&decompress, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&decompress, TRUE);
+    decompress.scale_num = 1;
+    decompress.scale_denom = static_cast<unsigned>(PictureDecoder::jpegScaleDenominator(
+        static_cast<int>(decompress.image_width), static_cast<int>(decompress.image_height), hint));
+}
+
 // The size the picture decodes to under the hint; sets unsupported for colour spaces we leave to SDL_image.
 bool jpegSize(const std::vector<unsigned char>& bytes, PictureHint hint, int& width, int& height, std::string& message,
               bool& unsupported)
 {
     jpeg_decompress_struct decompress;
     JpegError error;
-    decompress.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegQuiet;
+    routeJpegErrors(decompress, error);
     if (setjmp(error.jump)) {
         message = error.message;
         jpeg_destroy_decompress(&decompress);
         return false;
     }
-    jpeg_create_decompress(&decompress);
-    jpeg_mem_src(&decompress, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&decompress, TRUE);
+    openJpeg(decompress, bytes, hint);
     if (decompress.jpeg_color_space == JCS_CMYK || decompress.jpeg_color_space == JCS_YCCK) {
         unsupported = true;
         jpeg_destroy_decompress(&decompress);
         return false;
     }
-    decompress.scale_num = 1;
-    decompress.scale_denom = static_cast<unsigned>(PictureDecoder::jpegScaleDenominator(
-        static_cast<int>(decompress.image_width), static_cast<int>(decompress.image_height), hint));
     jpeg_calc_output_dimensions(&decompress);
     width = static_cast<int>(decompress.output_width);
     height = static_cast<int>(decompress.output_height);
@@ -106,20 +118,13 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, PictureHint hint, const
 {
     jpeg_decompress_struct decompress;
     JpegError error;
-    decompress.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegQuiet;
+    routeJpegErrors(decompress, error);
     if (setjmp(error.jump)) {
         message = error.message;
         jpeg_destroy_decompress(&decompress);
         return false;
     }
-    jpeg_create_decompress(&decompress);
-    jpeg_mem_src(&decompress, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&decompress, TRUE);
-    decompress.scale_num = 1;
-    decompress.scale_denom = static_cast<unsigned>(PictureDecoder::jpegScaleDenominator(
-        static_cast<int>(decompress.image_width), static_cast<int>(decompress.image_height), hint));
+    openJpeg(decompress, bytes, hint);
     // ARGB8888 is B,G,R,A in memory on little-endian machines: libjpeg-turbo writes it directly.
     decompress.out_color_space = SDL_BYTEORDER == SDL_LIL_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&decompress);
