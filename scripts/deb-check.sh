@@ -37,11 +37,14 @@ files() {
 
 in_root apt-get update -qq
 in_root apt-get remove -y -qq spotdiff >/dev/null 2>&1 || true
-files >"$root/tmp/before.txt"
 
+# First install: apt fetches the libraries the package depends on.
 cp "$deb" "$root/tmp/"
-in_root sh -c "cd /tmp && apt-get install -y -qq ./$(basename "$deb")" >"$root/tmp/install.log" 2>&1 ||
-    { cat "$root/tmp/install.log"; exit 1; }
+install_deb() {
+    in_root sh -c "cd /tmp && apt-get install -y -qq ./$(basename "$deb")" >"$root/tmp/install.log" 2>&1 ||
+        { cat "$root/tmp/install.log"; exit 1; }
+}
+install_deb
 echo "deb-check: installed $(in_root dpkg-query -W -f='${Package} ${Version}' spotdiff)"
 
 cat >"$root/tmp/level2.txt" <<'EOF'
@@ -73,12 +76,22 @@ else
     cat "$root/tmp/play.log"; echo "deb-check: the installed game failed" >&2; exit 1
 fi
 
+in_root dpkg-query -L spotdiff >"$root/tmp/ours.txt"
 in_root apt-get remove -y -qq spotdiff >/dev/null
-# What apt installed as dependencies stays until autoremove; only our own files must be gone.
-in_root apt-get autoremove --purge -y -qq >/dev/null
-files >"$root/tmp/after.txt"
-left=$(comm -13 "$root/tmp/before.txt" "$root/tmp/after.txt")
+left=$(while read -r f; do [ -e "$root$f" ] && [ ! -d "$root$f" ] && echo "$f"; done <"$root/tmp/ours.txt"
+       for d in /usr/share/spotdiff /usr/share/doc/spotdiff; do [ -e "$root$d" ] && echo "$d"; done)
 if [ -n "$left" ]; then
-    echo "deb-check: files left after apt remove:"; echo "$left"; exit 1
+    echo "deb-check: files of the package left after apt remove:"; echo "$left"; exit 1
 fi
-echo "deb-check: apt remove left no file behind"
+echo "deb-check: apt remove took away every file of the package"
+
+# Second round with the libraries now in place: the whole system is as it was before the install.
+files >"$root/tmp/before.txt"
+install_deb
+in_root apt-get remove -y -qq spotdiff >/dev/null
+files >"$root/tmp/after.txt"
+changed=$(diff "$root/tmp/before.txt" "$root/tmp/after.txt" || true)
+if [ -n "$changed" ]; then
+    echo "deb-check: install and remove changed the system:"; echo "$changed"; exit 1
+fi
+echo "deb-check: install then remove left the system's file list unchanged"

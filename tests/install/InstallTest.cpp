@@ -97,7 +97,8 @@ protected:
     void SetUp() override
     {
         dir = test::makeTempDir("spotdiff-install");
-        ProcessRun install = run("\"" SPOTDIFF_CMAKE "\" --install \"" SPOTDIFF_BUILD_DIR "\" --prefix " + (dir / "staging").string());
+        std::filesystem::create_directories(dir / "home");
+        ProcessRun install = run(inHome("\"" SPOTDIFF_CMAKE "\" --install \"" SPOTDIFF_BUILD_DIR "\" --prefix " + (dir / "staging").string()));
         ASSERT_EQ(install.exitCode, 0) << install.output;
         // Moved after installing: nothing may depend on where it was put first.
         std::filesystem::rename(dir / "staging", dir / "prefix");
@@ -194,7 +195,7 @@ TEST_F(Installed, DesktopEntryAndMetainfoAgreeAndValidate)
     EXPECT_NE(meta.find("<release version=\"" SPOTDIFF_VERSION "\""), std::string::npos);
 
     if (haveCommand("desktop-file-validate")) {
-        ProcessRun r = run("desktop-file-validate " + desktop.string());
+        ProcessRun r = run(inHome("desktop-file-validate " + desktop.string()));
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_EQ(r.output, "") << "warnings too are faults";
     } else {
@@ -213,13 +214,13 @@ TEST_F(Installed, WindowCarriesTheIconUnderXvfb)
     if (!haveCommand("xvfb-run") || !haveCommand("xprop"))
         GTEST_SKIP() << "xvfb-run or xprop is not installed";
     // The game keeps its window open for three seconds of real time while xprop asks for the icon.
-    std::string game = inHome((prefix / "bin" / "spotdiff").string() + " --data-dir " + (dir / "player").string() +
-                              " --script " + script("wait 3\nquit\n").string());
+    std::string game = (prefix / "bin" / "spotdiff").string() + " --data-dir " + (dir / "player").string() +
+                       " --script " + script("wait 3\nquit\n").string();
     std::string probe = "for i in $(seq 50); do out=$(xprop -name Spotdiff -notype -f _NET_WM_ICON 32c '=$0,$1\\n' "
                         "_NET_WM_ICON 2>/dev/null) && break; sleep 0.2; done; echo \"icon$out\"; wait $game";
     std::string both = game + " & game=$!; " + probe;
-    ProcessRun r = run("xvfb-run -a -s '-screen 0 720x1280x24' sh -c '" +
-                       std::regex_replace(both, std::regex("'"), "'\\''") + "'");
+    ProcessRun r = run(inHome("xvfb-run -a -s '-screen 0 720x1280x24' sh -c '" +
+                              std::regex_replace(both, std::regex("'"), "'\\''") + "'"));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("icon_NET_WM_ICON=128,128"), std::string::npos) << r.output;
 }
