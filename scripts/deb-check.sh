@@ -1,7 +1,8 @@
 #!/bin/bash
 # Tries the Debian package on a clean Debian 12: makes a minimal chroot with debootstrap (once, kept
 # in ROOT), installs build/spotdiff_*.deb there with apt (which fetches the libraries it depends on),
-# plays level 2 headless, removes the package and lists every file it left behind.
+# plays level 2 headless, removes the package and checks that none of its files is left; then a
+# second install and remove must leave the system's whole file list as it was.
 # Needs root, debootstrap and the Debian mirror apt uses. Not part of the test suite.
 #
 #   sudo scripts/deb-check.sh [ROOT]      (ROOT defaults to /var/tmp/spotdiff-bookworm)
@@ -22,10 +23,15 @@ if [ ! -x "$root/usr/bin/apt-get" ]; then
         { echo "deb-check: debootstrap failed, see $root.log" >&2; exit 1; }
 fi
 
-cleanup() { umount "$root/dev" 2>/dev/null || true; umount "$root/proc" 2>/dev/null || true; }
+cleanup() {
+    umount "$root/dev/pts" 2>/dev/null || true
+    umount "$root/dev" 2>/dev/null || true
+    umount "$root/proc" 2>/dev/null || true
+}
 trap cleanup EXIT
 mount -t proc proc "$root/proc"
 mount --bind /dev "$root/dev"
+mount --bind /dev/pts "$root/dev/pts"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"; }
 
@@ -79,7 +85,7 @@ fi
 in_root dpkg-query -L spotdiff >"$root/tmp/ours.txt"
 in_root apt-get remove -y -qq spotdiff >/dev/null
 left=$(while read -r f; do [ -e "$root$f" ] && [ ! -d "$root$f" ] && echo "$f"; done <"$root/tmp/ours.txt"
-       for d in /usr/share/spotdiff /usr/share/doc/spotdiff; do [ -e "$root$d" ] && echo "$d"; done)
+       for d in /usr/share/spotdiff /usr/share/doc/spotdiff; do [ -e "$root$d" ] && echo "$d"; done; true)
 if [ -n "$left" ]; then
     echo "deb-check: files of the package left after apt remove:"; echo "$left"; exit 1
 fi
@@ -95,3 +101,5 @@ if [ -n "$changed" ]; then
     echo "deb-check: install and remove changed the system:"; echo "$changed"; exit 1
 fi
 echo "deb-check: install then remove left the system's file list unchanged"
+# Back to the clean system for the next run: the libraries apt brought go too.
+in_root apt-get autoremove --purge -y -qq >/dev/null
