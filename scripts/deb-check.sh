@@ -46,12 +46,13 @@ in_root apt-get remove -y -qq spotdiff >/dev/null 2>&1 || true
 
 # First install: apt fetches the libraries the package depends on.
 cp "$deb" "$root/tmp/"
-install_deb() {
-    in_root sh -c "cd /tmp && apt-get install -y -qq ./$(basename "$deb")" >"$root/tmp/install.log" 2>&1 ||
-        { cat "$root/tmp/install.log"; exit 1; }
+install_deb() { # LOG
+    in_root sh -c "cd /tmp && apt-get install -y ./$(basename "$deb")" >"$root/tmp/$1" 2>&1 ||
+        { cat "$root/tmp/$1"; exit 1; }
 }
-install_deb
-echo "deb-check: installed $(in_root dpkg-query -W -f='${Package} ${Version}' spotdiff)"
+install_deb install-1.log
+echo "deb-check: installed $(in_root dpkg-query -W -f='${Package} ${Version}' spotdiff)" \
+    "with $(grep -c '^Setting up' "$root/tmp/install-1.log") packages set up (log: $root/tmp/install-1.log)"
 
 cat >"$root/tmp/level2.txt" <<'EOF'
 wait 5.5
@@ -93,7 +94,7 @@ echo "deb-check: apt remove took away every file of the package"
 
 # Second round with the libraries now in place: the whole system is as it was before the install.
 files >"$root/tmp/before.txt"
-install_deb
+install_deb install-2.log
 in_root apt-get remove -y -qq spotdiff >/dev/null
 files >"$root/tmp/after.txt"
 changed=$(diff "$root/tmp/before.txt" "$root/tmp/after.txt" || true)

@@ -139,6 +139,18 @@ TEST_F(Installed, MovedInstallPlaysLevelTwoToTheEndOnItsOwnResources)
     }
 }
 
+TEST_F(Installed, ExecutableCopiedAwayFromItsResourcesSaysWhereItLooked)
+{
+    // No fallback to the build tree or anywhere else: the game stops and names the place.
+    auto lonely = dir / "lonely" / "bin";
+    std::filesystem::create_directories(lonely);
+    std::filesystem::copy_file(prefix / "bin" / "spotdiff", lonely / "spotdiff");
+    ProcessRun r = run(inHome((lonely / "spotdiff").string() + " --headless --fixed-step --data-dir " +
+                              (dir / "player").string() + " --script " + script("quit\n").string()));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find((dir / "lonely" / "share" / "spotdiff" / "layout").string()), std::string::npos) << r.output;
+}
+
 TEST_F(Installed, EveryFileIsInItsUsualPlace)
 {
     const std::string app = kAppId;
