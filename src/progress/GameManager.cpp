@@ -6,6 +6,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/services/AnalyticsSink.h"
 
 namespace spotdiff {
 
@@ -51,6 +52,12 @@ void GameManager::start()
 void GameManager::LogEvent(const std::string& type, const std::string& eventLog)
 {
     logInfo("progression " + type + " " + eventLog);
+    AnalyticsSink* analytics = Services::get().analytics;
+    std::optional<ProgressionStatus> status = parseProgressionStatus(type);
+    if (!status)
+        logError("progression: unknown status " + type + " for " + eventLog);
+    else if (analytics)
+        analytics->progression(*status, eventLog, leveltype);
 }
 
 } // namespace spotdiff

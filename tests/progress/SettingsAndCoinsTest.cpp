@@ -71,9 +71,9 @@ TEST(Settings, VibrationOnGivesOneTapOffGivesNone)
     GameHarness h;
     GameManager* gm = GameManager::Instance;
     gm->btnVibration(); // off
-    EXPECT_EQ(gm->lightVibrations, 0);
+    EXPECT_EQ(h.haptics().count(HapticPulse::Light), 0);
     gm->btnVibration(); // on
-    EXPECT_EQ(gm->lightVibrations, 1);
+    EXPECT_EQ(h.haptics().count(HapticPulse::Light), 1);
 }
 
 TEST(Settings, StoredSettingsApplyAtStart)
@@ -241,7 +241,7 @@ TEST(Rating, PromptsOpenOnTheirCountsUntilRated)
     h.tap("btnRate");
     EXPECT_EQ(h.prefs().getInt("isRated"), 5);
     EXPECT_FALSE(h.isShown("RatePanel"));
-    EXPECT_EQ(gm->lastOpenedUrl, Settings::get().storeUrlAndroid);
+    EXPECT_EQ(h.system().lastUrl(), Settings::get().storeUrlAndroid);
     gm->ShowRateWithCounter1();
     EXPECT_FALSE(h.isShown("RatePanel"));
     EXPECT_EQ(h.prefs().getInt("RateCounter1"), 10) << "rated: the counters stop";
@@ -252,7 +252,7 @@ TEST(StoreLinks, MoreGamesOpensTheDevelopersPage)
     GameHarness h;
     h.tap("btnSettingsMain");
     h.tap("btnMoreGames");
-    EXPECT_EQ(GameManager::Instance->lastOpenedUrl, Settings::get().developerUrlAndroid);
+    EXPECT_EQ(h.system().lastUrl(), Settings::get().developerUrlAndroid);
 }
 
 } // namespace
