@@ -117,7 +117,9 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
     if (!backend.ok())
         return R::failure(backend.error());
     game->m_render = std::move(backend.value());
-    if (!o.headless)
+    if (layers.audio)
+        game->m_audio = std::move(layers.audio);
+    else if (!o.headless)
         game->m_audio = createSdlAudio();
 
     completeLayers(layers, o, game->m_render.get());

@@ -2,6 +2,7 @@
 // The platform's service layers the game runs on. Game::boot takes the ones it is given (a test
 // harness passes its recording doubles) and makes the desktop implementation of every other one.
 #include "platform/Clock.h"
+#include "platform/RenderBackend.h"
 #include "platform/services/AdProvider.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/Haptics.h"
@@ -22,6 +23,8 @@ struct PlatformLayers {
     std::unique_ptr<ReviewClient> review;
     std::unique_ptr<Haptics> haptics;
     std::unique_ptr<Notifications> notifications;
+    // Empty: the machine's sound device in a window, no sound headless.
+    std::unique_ptr<AudioBackend> audio;
 };
 
 } // namespace spotdiff

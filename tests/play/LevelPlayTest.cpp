@@ -145,8 +145,9 @@ TEST(Finding, RightAndWrongTapsPlayTheirSounds)
     ASSERT_TRUE(s && s->Right && s->Wrong);
     h.tap("-152.5_230");
     miss(h, gm().Picture1Content, kEmptySpot);
-    EXPECT_EQ(s->Right->playCount(), 1);
-    EXPECT_EQ(s->Wrong->playCount(), 1);
+    ASSERT_NE(s->Right->clip, s->Wrong->clip);
+    EXPECT_EQ(h.audio().effectPlays(s->Right->clip), 1);
+    EXPECT_EQ(h.audio().effectPlays(s->Wrong->clip), 1);
 }
 
 TEST(WrongTaps, CountOnlyAfterTheFirstSecondAndAHalf)

@@ -55,15 +55,14 @@ TEST(Settings, SoundAndMusicOffDisableTheirPlayers)
 {
     GameHarness h;
     GameManager* gm = GameManager::Instance;
-    auto* music = h.scene().findIncludingInactive("BGMusic")->getComponent<MusicSelector>();
-    int started = music->tracksStarted();
+    size_t started = h.audio().musicStarts.size();
     gm->btnSound();
     gm->btnMusic();
     EXPECT_FALSE(gm->soundManager && gm->soundManager->activeSelf());
     EXPECT_FALSE(gm->BGMusic->activeSelf());
     gm->btnMusic();
     EXPECT_TRUE(gm->BGMusic->activeSelf());
-    EXPECT_EQ(music->tracksStarted(), started + 1) << "the music starts again when switched back on";
+    EXPECT_EQ(h.audio().musicStarts.size(), started + 1) << "the music starts again when switched back on";
 }
 
 TEST(Settings, VibrationOnGivesOneTapOffGivesNone)
@@ -163,10 +162,10 @@ TEST(Music, ANewTrackStartsWhenOneEnds)
     o.prefs = {{"isChristmas", std::string("True")}};
     GameHarness h(o);
     auto* music = h.scene().findIncludingInactive("BGMusic")->getComponent<MusicSelector>();
-    int started = music->tracksStarted();
+    size_t started = h.audio().musicStarts.size();
     float length = MusicSelector::trackSeconds(music->currentTrack());
     h.seconds(length + 0.1f);
-    EXPECT_EQ(music->tracksStarted(), started + 1);
+    EXPECT_EQ(h.audio().musicStarts.size(), started + 1);
 }
 
 TEST(Decorations, PropsAreSquaresOf50To79AndRemoveThemselves)

@@ -71,6 +71,7 @@ GameHarness::GameHarness(HarnessOptions options)
     m_haptics = install<RecordingHaptics>(layers.haptics);
     m_notifications = install<RecordingNotifications>(layers.notifications);
     m_system = install<RecordingSystemServices>(layers.system);
+    m_audio = install<RecordingAudio>(layers.audio);
     auto clock = std::make_unique<FixedStartClock>(*o.now);
     m_clock = clock.get();
     layers.clock = std::move(clock);

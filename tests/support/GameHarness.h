@@ -8,6 +8,7 @@
 #include "platform/services/FixedStartClock.h"
 #include "support/RecordingAdProvider.h"
 #include "support/RecordingAnalytics.h"
+#include "support/RecordingAudio.h"
 #include "support/RecordingHaptics.h"
 #include "support/RecordingNotifications.h"
 #include "support/RecordingReviewClient.h"
@@ -53,6 +54,7 @@ public:
     RecordingNotifications& notifications() { return *m_notifications; }
     RecordingSystemServices& system() { return *m_system; }
     FixedStartClock& clock() { return *m_clock; }
+    RecordingAudio& audio() { return *m_audio; }
 
     void frames(int count);
     void seconds(float seconds); // whole frames covering that much game time
@@ -82,6 +84,7 @@ private:
     RecordingNotifications* m_notifications = nullptr;
     RecordingSystemServices* m_system = nullptr;
     FixedStartClock* m_clock = nullptr;
+    RecordingAudio* m_audio = nullptr;
     std::unique_ptr<Game> m_game;
 };
 
