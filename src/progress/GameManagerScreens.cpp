@@ -981,13 +981,16 @@ Task GameManager::requestReview()
         co_return;
     // Shared with the callbacks, which may outlive this task if its owner goes first.
     auto answer = std::make_shared<std::optional<Status>>();
+    // NOTE: a named awaiter: GCC 12 mishandles the lifetime of a temporary one that holds a
+    // std::function (it crashed on resuming).
+    WaitUntil answered {[answer] { return answer->has_value(); }};
     client->requestReviewFlow([answer](Status s) { *answer = std::move(s); });
-    co_await WaitUntil {[answer] { return answer->has_value(); }};
+    co_await answered;
     if (!**answer)
         co_return;
     answer->reset();
     client->launchReviewFlow([answer](Status s) { *answer = std::move(s); });
-    co_await WaitUntil {[answer] { return answer->has_value(); }};
+    co_await answered;
     if (!**answer)
         co_return;
     co_await NextFrame {};
