@@ -43,13 +43,13 @@ JsonLinesAnalytics::~JsonLinesAnalytics() { flush(); }
 
 void JsonLinesAnalytics::progression(ProgressionStatus status, const std::string& name, const std::string& levelType)
 {
-    nlohmann::json line = {{"time", isoTime(spotdiff::Clock::now())},
+    nlohmann::ordered_json line = {{"time", isoTime(spotdiff::Clock::now())},
                            {"session", m_session},
                            {"status", progressionStatusName(status)},
                            {"name", name},
                            {"levelType", levelType}};
     // Replacement of invalid UTF-8 keeps a bad name from stopping the report.
-    m_buffer += line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    m_buffer += line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     m_buffer += '\n';
 }
 
