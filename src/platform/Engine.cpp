@@ -1,6 +1,5 @@
 #include "platform/Engine.h"
 
-#include "platform/HttpClient.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
