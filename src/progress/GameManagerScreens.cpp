@@ -242,7 +242,8 @@ void GameManager::startScreens()
     UpdateLevelData(true);
     AddCoins(0);
     // The events issue rebuilds the list of completed events here (getEventsData).
-    setLabel(VersionText, std::string("Version ") + SPOTDIFF_VERSION);
+    if (SystemServices* system = Services::get().system)
+        setLabel(VersionText, "Version " + system->appVersion());
     int hints = readInt(keys::kHintCounter);
     setLabel(HintText, hints != 0 ? std::to_string(hints) : std::string());
     setShown(HintAdIcon, hints == 0);

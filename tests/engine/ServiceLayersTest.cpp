@@ -35,12 +35,6 @@ std::vector<std::string> readLines(const std::filesystem::path& file)
     return lines;
 }
 
-bool logged(const std::string& part)
-{
-    const auto& log = recentLog();
-    return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-
 // A temporary folder and a fixed clock installed for the test's length.
 class LayerTest : public ::testing::Test {
 protected:

@@ -47,8 +47,9 @@ TEST(RewardedVideo, PaysOnlyWhenWatchedToTheEndAndSaysSoWhenThereIsNone)
         h.frames(3);
         EXPECT_EQ(h.prefs().getInt("TotalCoins") - balance, c.coins);
         EXPECT_EQ(h.isShown("MessagePanel"), c.noAdsShown);
-        if (c.noAdsShown)
+        if (c.noAdsShown) {
             EXPECT_EQ(h.text("MessageText"), "No ads available!");
+        }
         EXPECT_EQ(h.ads().shows(AdFormat::RewardedVideo), c.fill ? 1 : 0);
         EXPECT_GT(h.ads().loads(AdFormat::RewardedVideo), loadsBefore) << "the next video is asked for";
     }

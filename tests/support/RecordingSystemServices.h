@@ -16,7 +16,7 @@ public:
     int quits = 0;
     std::string os = "Android OS 13 / API-33 (TP1A)";
     std::string model = "Test Phone";
-    std::string version = "1.0";
+    std::string version = SPOTDIFF_VERSION;
     std::string product = "Spotdiff";
 
     std::string lastUrl() const { return openedUrls.empty() ? std::string() : openedUrls.back(); }
