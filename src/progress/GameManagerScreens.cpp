@@ -144,7 +144,6 @@ void GameManager::bindScreenActions()
         playClick();
         setShown(LeaveGamePanel, false);
     });
-    bindAction("btnSupportPage", [this] { OpenUrl(Settings::get().developerUrlAndroid); });
 }
 
 void GameManager::declareScreenFields(FieldBinder& binder)

@@ -30,6 +30,8 @@ struct HarnessOptions {
     bool offline = true;
     std::optional<std::string> contentUrl;
     std::filesystem::path resourceDir; // empty: the build's resources
+    // What the system double says the device is, from the first frame on (empty: its default).
+    std::string osDescription;
     // How every ad format answers from the first load on (the game loads them at the end of the splash).
     RecordingAdProvider::Setup ads;
 };
