@@ -17,6 +17,8 @@ DesktopNotifications::~DesktopNotifications()
     m_wake.notify_all();
     if (m_worker.joinable())
         m_worker.join();
+    for (const auto& line : m_logLines)
+        logInfo(line);
 }
 
 void DesktopNotifications::requestPermission(const std::string&, std::function<void(PermissionAnswer)> answered)
