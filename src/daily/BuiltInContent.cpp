@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace spotdiff {
@@ -46,6 +47,8 @@ struct BuiltInContent::Impl {
     std::deque<Job> queue;
     std::vector<Done> finished;
     std::map<std::string, LevelEntry> levels; // by the level's name
+    std::set<std::filesystem::path> writing; // destinations a worker is writing now
+    std::condition_variable written;
     std::list<std::string> readyOrder; // made levels, oldest first
     std::optional<content::Date> fixedDate;
     uint64_t nextId = 1;
@@ -68,8 +71,20 @@ void BuiltInContent::Impl::finish(uint64_t id, bool ok, int status, std::string 
 
 void BuiltInContent::Impl::write(const Job& job, const std::vector<std::uint8_t>& bytes)
 {
+    // NOTE: two requests for one destination share its ".part" name; the second waits for
+    // the first, or the two would write into each other's file.
+    {
+        std::unique_lock guard(lock);
+        written.wait(guard, [&] { return !writing.contains(job.destination); });
+        writing.insert(job.destination);
+    }
     std::string error;
     bool ok = content::writeDurably(job.destination, bytes, &error);
+    {
+        std::lock_guard guard(lock);
+        writing.erase(job.destination);
+    }
+    written.notify_all();
     finish(job.id, ok, 200, std::move(error));
 }
 

@@ -1,6 +1,7 @@
 // The game's built-in content source: the publishing tool's bytes for the same paths, not
 // found for anything else, files that land whole, and the calendar at the game's date.
 #include "ContentCli.h"
+#include "ContentGenerator.h"
 #include "ImageCodec.h"
 #include "SeasonalCalendar.h"
 #include "TempFolder.h"
@@ -116,6 +117,25 @@ TEST(BuiltInContent, AFileThatCannotBeWrittenFailsWithoutLeavingAPart)
     EXPECT_EQ(done[id].status, 200);
     EXPECT_NE(done[id].error.find("no-such-folder"), std::string::npos) << done[id].error;
     EXPECT_TRUE(contenttest::filesUnder(tmp.path()).empty());
+}
+
+TEST(BuiltInContent, RequestsForOneDestinationAtOnceLeaveOneWholeFile)
+{
+    TempFolder tmp;
+    BuiltInContent source(4);
+    source.setDate(ymd(2027, 3, 20));
+    std::vector<uint64_t> ids;
+    for (int k = 0; k < 40; ++k)
+        ids.push_back(source.request(k % 2 ? "Remote.json" : "Events/EventData.json", tmp / "same.json"));
+    auto done = waitFor(source, ids.size());
+    for (uint64_t id : ids)
+        EXPECT_TRUE(done[id].ok) << done[id].error;
+    const auto bytes = readBytes(tmp / "same.json");
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_TRUE(text == content::SeasonalCalendar::currentOrNext(ymd(2027, 3, 20)).eventDataJson()
+        || text == content::ContentGenerator::remoteConfigJson())
+        << text;
+    EXPECT_EQ(contenttest::filesUnder(tmp.path()), (std::vector<std::string> { "same.json" }));
 }
 
 TEST(BuiltInContent, TheEventFollowsTheDateOfEachRequest)

@@ -141,6 +141,21 @@ TEST(ContentFiles, RemoteConfigurationHoldsEveryDefault)
     }
 }
 
+TEST(ContentFiles, TheGamesContentAreaIsTheOneLevelsAreMadeFor)
+{
+    // The tool and the built-in source make levels for the default area; the game lays its
+    // pictures out by the shipped file. They must agree, or markers sit beside their differences.
+    std::string why;
+    auto shipped = levelgen::ContentArea::load(SPOTDIFF_CONTENT_AREA, &why);
+    ASSERT_TRUE(shipped) << why;
+    const levelgen::ContentArea builtIn = ContentGenerator().area();
+    EXPECT_EQ(shipped->contentWidth, builtIn.contentWidth);
+    EXPECT_EQ(shipped->contentHeight, builtIn.contentHeight);
+    EXPECT_EQ(shipped->markerSize, builtIn.markerSize);
+    EXPECT_EQ(shipped->pictureWidth, builtIn.pictureWidth);
+    EXPECT_EQ(shipped->pictureHeight, builtIn.pictureHeight);
+}
+
 TEST(ContentFiles, AGeneratedFileOfANameThatIsNotInTheTreeIsNotFound)
 {
     ContentFile f = ContentGenerator().make("DailyChallenges/Original/30_Feb_2027.jpg", ymd(2027, 3, 1));
