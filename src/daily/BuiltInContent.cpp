@@ -13,6 +13,9 @@
 #include <set>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace spotdiff {
 
 namespace {
@@ -23,6 +26,7 @@ using content::LevelBytes;
 // Levels kept after they were made, for the sibling files still to come. A daily challenge
 // needs one, an event chapter's 28 requests a few at a time.
 constexpr std::size_t KeptLevels = 8;
+constexpr int WorkerNiceness = 5;
 
 struct Job {
     uint64_t id = 0;
@@ -90,6 +94,8 @@ void BuiltInContent::Impl::write(const Job& job, const std::vector<std::uint8_t>
 
 void BuiltInContent::Impl::run()
 {
+    // Making levels is heavy; the frame thread comes first when cores are few.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), WorkerNiceness);
     while (true) {
         Job job;
         {
