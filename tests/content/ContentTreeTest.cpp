@@ -1,5 +1,5 @@
 // What each path of the content tree names, and the date keys in those paths.
-#include "ContentItem.h"
+#include "ContentTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ContentArea.h"
-#include "ContentItem.h"
+#include "ContentTree.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,7 +30,7 @@ struct ContentFile {
 };
 
 // Makes the files of the content tree. Stateless and safe to use from several threads;
-// the same spec and content area give the same bytes.
+// the same LevelSpec (or PostcardSpec) and content area give the same bytes.
 class ContentGenerator {
 public:
     explicit ContentGenerator(levelgen::ContentArea area = {});

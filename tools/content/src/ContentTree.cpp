@@ -1,4 +1,4 @@
-#include "ContentItem.h"
+#include "ContentTree.h"
 
 #include <algorithm>
 #include <charconv>

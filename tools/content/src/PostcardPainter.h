@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ContentItem.h"
+#include "ContentTree.h"
 
 #include <cstdint>
 #include <vector>

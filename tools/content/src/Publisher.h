@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ContentArea.h"
-#include "ContentItem.h"
+#include "ContentTree.h"
 
 #include <filesystem>
 #include <functional>

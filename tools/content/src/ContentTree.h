@@ -55,14 +55,13 @@ constexpr int LevelsPerEventChapter = 9;
 // What `path` names on `today`; nullopt when it names nothing.
 std::optional<ContentItem> resolve(std::string_view path, Date today);
 
-// The level specs of the tree.
+// What each level and postcard of the tree asks of the generator.
 LevelSpec dailyChallenge(Date date);
 LevelSpec eventLevel(const SeasonalEvent& event, int chapter, int index);
 LevelSpec chapterLevel(int number);
 PostcardSpec postcard(const SeasonalEvent& event, int chapter);
 
-// The three paths of a level spec's files, in picture, differences, positions order.
-// Daily challenges and chapter levels only: an event level's paths come from its chapter.
+// The path of each file: a day's, an event level's (chapter k, level i), a postcard's, a chapter level's.
 std::string dailyPath(Date date, LevelFileRole role);
 std::string eventPath(int chapter, int index, LevelFileRole role);
 std::string postcardPath(int chapter);
