@@ -2,7 +2,8 @@
 // What a component's declareFields() is handed: each call names one field and where to store what
 // the layout gives it. A field binds to the object (template, palette colour) of the same name, or
 // to the name the component's "refs" give. A name in "refs" that matches nothing is an error; a
-// field that matches nothing by its own name stays null and is reported when the layout loads.
+// field that matches nothing by its own name stays null and is reported when the layout loads;
+// one that "refs" gives null stays null on purpose.
 #include "platform/Geometry.h"
 
 #include <string>

@@ -105,6 +105,12 @@ std::string LayoutBinder::refName(const std::string& field) const
     return m_wire->refs.contains(field) ? expandRef(m_wire->refs[field], field) : field;
 }
 
+bool LayoutBinder::leftOut(const std::string& field) const
+{
+    auto it = m_wire->refs.find(field);
+    return it != m_wire->refs.end() && it->is_null();
+}
+
 void LayoutBinder::reportUnbound(const std::string& field, const char* what)
 {
     m_unbound.push_back(m_wire->file + ": object " + layoutObjectPath(*m_wire->object) + ": field " + field +
@@ -113,6 +119,10 @@ void LayoutBinder::reportUnbound(const std::string& field, const char* what)
 
 void LayoutBinder::object(const std::string& field, GameObject*& target)
 {
+    if (leftOut(field)) {
+        target = nullptr;
+        return;
+    }
     bool explicitRef = m_wire->refs.contains(field);
     std::string name = refName(field);
     target = lookup(nullptr, name);
@@ -126,6 +136,8 @@ void LayoutBinder::object(const std::string& field, GameObject*& target)
 void LayoutBinder::objects(const std::string& field, std::vector<GameObject*>& target)
 {
     target.clear();
+    if (leftOut(field))
+        return;
     if (!m_wire->refs.contains(field)) {
         reportUnbound(field, "list of objects (it needs \"refs\")");
         return;
@@ -144,6 +156,10 @@ void LayoutBinder::objects(const std::string& field, std::vector<GameObject*>& t
 
 void LayoutBinder::prefab(const std::string& field, const Template*& target)
 {
+    if (leftOut(field)) {
+        target = nullptr;
+        return;
+    }
     bool explicitRef = m_wire->refs.contains(field);
     std::string name = refName(field);
     target = m_layout.findTemplate(name);
@@ -156,6 +172,8 @@ void LayoutBinder::prefab(const std::string& field, const Template*& target)
 
 void LayoutBinder::color(const std::string& field, Color& target)
 {
+    if (leftOut(field))
+        return;
     bool explicitRef = m_wire->refs.contains(field);
     std::string key = refName(field);
     if (auto c = m_layout.paletteColor(key)) {

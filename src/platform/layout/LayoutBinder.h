@@ -3,7 +3,8 @@
 // component declares, and the button actions. A name is looked up inside the instance being built
 // first, then in the whole tree, shown or not. Names the layout gives explicitly ("refs", a scroll
 // area's "content", an action) must match; a field left to match by its own name that matches
-// nothing is collected in unbound() with its file and object, for the loader to report.
+// nothing is collected in unbound() with its file and object, for the loader to report. A field
+// that "refs" gives null is left out on purpose (its screen is not in this layout).
 #include "platform/Result.h"
 #include "platform/layout/FieldBinder.h"
 #include "platform/layout/LayoutContext.h"
@@ -32,6 +33,7 @@ public:
 private:
     GameObject* lookup(GameObject* near, const std::string& name) const;
     std::string refName(const std::string& field) const;
+    bool leftOut(const std::string& field) const; // "refs" gives it null: bound to nothing on purpose
     std::string expandRef(const nlohmann::json& ref, const std::string& field) const;
     void reportUnbound(const std::string& field, const char* what);
     Status bindActions(LayoutWiring& wiring);
