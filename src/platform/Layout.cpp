@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <limits>
 #include <set>
 #include <sstream>
 
@@ -253,7 +252,10 @@ Status Layout::bind(LayoutWiring& wiring, GameObject* scope)
 {
     LayoutBinder binder(*this, m_scene, scope);
     Status s = binder.bind(wiring);
+    // A template made again and again reports its unbound fields once.
     for (const std::string& line : binder.unbound()) {
+        if (std::find(m_unbound.begin(), m_unbound.end(), line) != m_unbound.end())
+            continue;
         logError(line);
         m_unbound.push_back(line);
     }

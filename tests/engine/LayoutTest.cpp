@@ -207,6 +207,24 @@ TEST(LayoutWiring, FieldsThatMatchNothingAreReportedUnlessLeftOut)
     EXPECT_EQ(w->Accent.r, 1.f);
 }
 
+// A template made over and over (a marker per difference) reports what it leaves unbound once.
+TEST(LayoutWiring, ATemplateMadeAgainReportsItsUnboundFieldsOnce)
+{
+    setLogQuiet(true);
+    ComponentRegistry::instance().add<Wired>("TestWired");
+    Scene scene;
+    Layout layout(scene);
+    ASSERT_TRUE(layout.loadText(R"({"templates": {"Widget": {"name": "Widget", "components": [
+        {"type": "TestWired", "refs": {"Rows": null, "Marker": null, "Accent": null}}]}},
+        "objects": [{"name": "Host"}]})", "widget.json").ok());
+    ASSERT_TRUE(layout.build().ok());
+    for (int i = 0; i < 3; ++i)
+        layout.instantiate(*layout.findTemplate("Widget"), *scene.find("Host"));
+    EXPECT_EQ(scene.find("Host")->childCount(), 3u);
+    ASSERT_EQ(layout.unboundFields().size(), 1u);
+    EXPECT_EQ(layout.unboundFields()[0], "widget.json: object Host/Widget: field Title matches no object");
+}
+
 // The worst inputs a layout file can hold: each is refused with the file and the object (or the
 // object it would go under) named, without a crash, an overflow or a run-away recursion or allocation.
 struct HostileCase {
