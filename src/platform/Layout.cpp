@@ -84,7 +84,14 @@ json overlay(json base, const json& overrides)
     return base;
 }
 
-std::string quoted(const json& name) { return name.is_string() ? "\"" + name.get<std::string>() + "\"" : "(not a name)"; }
+// A name from the file for a message, cut short when long.
+std::string quoted(const json& name)
+{
+    if (!name.is_string())
+        return "(not a name)";
+    const std::string& text = name.get_ref<const std::string&>();
+    return "\"" + (text.size() <= 60 ? text : text.substr(0, 60) + "...") + "\"";
+}
 
 } // namespace
 
@@ -337,14 +344,17 @@ Status Layout::buildObject(const json& desc, GameObject& parent, BuildState& sta
         return buildOne(*descPtr, *templates, parent, state, vars, activation, made, depth);
 
     const json& r = (*descPtr)["repeat"];
+    std::string what = "\"repeat\"";
+    if (descPtr->contains("name"))
+        what += " of " + quoted((*descPtr)["name"]);
     if (!r.is_object() || !r.contains("var") || !r["var"].is_string() || !r.contains("count"))
-        return refuse("\"repeat\" needs {\"var\": name, \"count\": n, \"from\": first}");
+        return refuse(what + " needs {\"var\": name, \"count\": n, \"from\": first}");
     long long count = 0, from = 1;
     if (!readInteger(r["count"], 0, kMaxRepeat, count))
-        return refuse("\"repeat\" count must be a whole number from 0 to " + std::to_string(kMaxRepeat));
+        return refuse(what + ": count must be a whole number from 0 to " + std::to_string(kMaxRepeat));
     constexpr long long kFromLimit = 1'000'000'000'000LL;
     if (r.contains("from") && !readInteger(r["from"], -kFromLimit, kFromLimit, from))
-        return refuse("\"repeat\" from must be a whole number from -10^12 to 10^12");
+        return refuse(what + ": from must be a whole number from -10^12 to 10^12");
     std::string var = r["var"].get<std::string>();
     for (long long i = 0; i < count; ++i) {
         LayoutVars inner = vars;

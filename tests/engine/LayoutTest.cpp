@@ -311,6 +311,7 @@ TEST_P(LayoutRefusals, NameTheFileAndTheObject)
         s = layout.build();
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error().rfind("hostile.json: ", 0), 0u) << s.error();
+    EXPECT_LT(s.error().size(), 300u) << "a hostile text is quoted in full: " << s.error().substr(0, 300);
     for (const char* m : GetParam().mentions)
         EXPECT_NE(s.error().find(m), std::string::npos) << m << " in: " << s.error();
 }

@@ -10,6 +10,15 @@ namespace {
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
+// A text quoted in a message, cut short when long: a hostile text must not make a hostile log.
+std::string quote(std::string_view text)
+{
+    constexpr size_t kMax = 60;
+    if (text.size() <= kMax)
+        return "\"" + std::string(text) + "\"";
+    return "\"" + std::string(text.substr(0, kMax)) + "...\" (" + std::to_string(text.size()) + " characters)";
+}
+
 } // namespace
 
 Result<long long> LayoutExpression::evaluate(std::string_view text, const LayoutVars& vars)
@@ -20,7 +29,7 @@ Result<long long> LayoutExpression::evaluate(std::string_view text, const Layout
         parser.skip();
         if (parser.m_pos == text.size())
             return Result<long long>::success(value);
-        parser.fail("unexpected \"" + std::string(text.substr(parser.m_pos)) + "\"");
+        parser.fail("unexpected " + quote(text.substr(parser.m_pos)));
     }
     return Result<long long>::failure(parser.m_error);
 }
@@ -130,7 +139,7 @@ bool LayoutExpression::literal(long long& out)
         ++m_pos;
     }
     if (overflow)
-        return fail("the number " + std::string(m_text.substr(start, m_pos - start)) + " is out of range");
+        return fail("the number " + quote(m_text.substr(start, m_pos - start)) + " is out of range");
     return true;
 }
 
@@ -144,7 +153,7 @@ bool LayoutExpression::name(long long& out)
     std::string found(m_text.substr(start, m_pos - start));
     auto it = m_vars.find(found);
     if (it == m_vars.end())
-        return fail("unknown name \"" + found + "\"");
+        return fail("unknown name " + quote(found));
     out = it->second;
     return true;
 }
@@ -163,11 +172,11 @@ Result<std::string> expandText(const std::string& text, const LayoutVars& vars)
         }
         size_t close = text.find('}', open);
         if (close == std::string::npos)
-            return Result<std::string>::failure("\"{\" without \"}\" in \"" + text + "\"");
+            return Result<std::string>::failure("\"{\" without \"}\" in " + quote(text));
         out.append(text, pos, open - pos);
         auto value = LayoutExpression::evaluate(std::string_view(text).substr(open + 1, close - open - 1), vars);
         if (!value.ok())
-            return Result<std::string>::failure(value.error() + " in \"" + text + "\"");
+            return Result<std::string>::failure(value.error() + " in " + quote(text));
         out += std::to_string(value.value());
         pos = close + 1;
     }
