@@ -36,6 +36,35 @@ const std::set<std::string>& objectKeys()
     return keys;
 }
 
+// The line on which the text first nests deeper than the limit (strings and comments skipped).
+int lineTooDeep(std::string_view text, int limit)
+{
+    int depth = 0, line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\')
+                    ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i + 1 < text.size() && text[i + 1] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i)
+                line += text[i] == '\n';
+            ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return line;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return line;
+}
+
 // Parses one file, refusing nesting deeper than the limit before any of it is kept: the values
 // deeper than that are dropped as they are read, so no deep tree is ever built or walked.
 Status parseFile(std::string_view text, const std::string& file, json& out)
@@ -48,7 +77,8 @@ Status parseFile(std::string_view text, const std::string& file, json& out)
     };
     out = json::parse(text.begin(), text.end(), limit, false, true);
     if (tooDeep)
-        return Status::failure(file + ": nested deeper than " + std::to_string(Layout::kMaxJsonDepth) + " levels");
+        return Status::failure(file + ": line " + std::to_string(lineTooDeep(text, Layout::kMaxJsonDepth)) +
+                               ": nested deeper than " + std::to_string(Layout::kMaxJsonDepth) + " levels");
     if (out.is_discarded() || !out.is_object())
         return Status::failure(file + ": not a valid JSON object");
     return Status::success();

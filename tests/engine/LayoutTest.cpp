@@ -275,7 +275,10 @@ std::vector<HostileCase> hostileCases()
         {"NegatedSmallestInteger", named("Row{-(-9223372036854775807-1)}"), {"Panel", "out of range"}},
         {"DeepParentheses", named("Row{" + nested("(", "1", ")", 100000) + "}"), {"Panel", "nested deeper"}},
         {"DeepMinusSigns", named("Row{" + nested("-", "1", "", 100000) + "}"), {"Panel", "nested deeper"}},
-        {"DeepJson", R"({"objects": [{"name": "Panel", "comment": )" + nested("[", "", "]", 100000) + "}]}", {"nested deeper than"}},
+        // Brackets in comments and strings on the first line do not count: the refusal names line 2.
+        {"DeepJson", R"({"objects": [{"name": "Panel", /* )" + std::string(95, '[') + R"( */ "comment": ")" +
+                         std::string(95, '[') + "\",\n" + R"("children": [{"comment": )" + nested("[", "", "]", 100000) + "}]}]}",
+         {"line 2: nested deeper than"}},
         {"ChildrenNestedThroughTemplates", deepTemplates(), {"Root/A/A", "objects nested deeper"}},
         {"TemplatesThatUseEachOther",
          R"({"templates": {"A": {"use": "B"}, "B": {"use": "A"}}, "objects": [{"name": "Host", "children": [{"use": "A"}]}]})",
