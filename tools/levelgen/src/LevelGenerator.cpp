@@ -445,7 +445,7 @@ FairnessRules LevelGenerator::rules() const
 
 std::optional<Level> LevelGenerator::generate(int number, std::string* error, GenerationStats* stats) const
 {
-    LevelPlan plan = LevelPlan::forLevel(number);
+    LevelPlan plan = m_options.plan ? *m_options.plan : LevelPlan::forLevel(number);
     if (m_options.theme)
         plan.theme = *m_options.theme;
     if (m_options.differences)
