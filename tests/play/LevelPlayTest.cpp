@@ -73,7 +73,14 @@ TEST(LevelSetUp, CaptionAndNumberFollowTheLevelType)
 TEST(LevelSetUp, ANonNumberCoordinateStopsTheSetUpWhereItIs)
 {
     GameHarness h;
-    openRecord(h, R"({"levelsData":[{"x":"10","y":"20"},{"x":"ten","y":"20"},{"x":"30","y":"40"}]})");
+    // The reader refuses such a record; the set-up holds its own line for a record made otherwise.
+    EXPECT_FALSE(DownloadFile::parse(R"({"levelsData":[{"x":"10","y":"20"},{"x":"ten","y":"20"}]})").ok());
+    gm().ResetGameplay();
+    h.frames(1);
+    DownloadFile::Instance->ServerData.levelsData = {{"10", "20"}, {"ten", "20"}, {"30", "40"}};
+    gm().leveltype = "Internal";
+    gm().loadLevel(4);
+    h.frames(1);
     for (GameObject* parent : {gm().Picture1Content, gm().Picture2Content, gm().LCPictureContent1, gm().LCPictureContent2}) {
         EXPECT_EQ(childrenNamed(parent, "10_20").size(), 1u); // made before the bad entry
         EXPECT_EQ(parent->childCount(), parent == gm().Picture2Content ? 2u : 1u); // (and the difference layer)
