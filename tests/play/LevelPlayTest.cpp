@@ -482,7 +482,7 @@ TEST(Zoom, APinchOnEitherPictureZoomsBoth)
     GameHarness h;
     openRecord(h, kThree);
     Vec2 c = h.scene().find("Picture2")->worldBounds().center();
-    std::string script = "pinch " + std::to_string(c.x) + " " + std::to_string(c.y) + " 3 0.5\nwait 0.5\n";
+    std::string script = "pinch " + std::to_string(c.x) + " " + std::to_string(kCanvasHeight - c.y) + " 3 0.5\nwait 0.5\n";
     ASSERT_EQ(h.runScript(script), "");
     float z = gm().Picture1->getComponent<ZoomView>()->currentZoom();
     EXPECT_GT(z, 2.5f);
