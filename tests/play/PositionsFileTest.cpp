@@ -76,9 +76,8 @@ TEST(PositionsFile, NumbersNoLevelCanHaveAreRefusedAsMalformed)
     for (const char* bad : cases) {
         SCOPED_TRACE(bad);
         auto result = file.readJsonFromFile(bad);
-        EXPECT_FALSE(result);
-        if (!result)
-            EXPECT_FALSE(result.error().empty());
+        ASSERT_FALSE(result);
+        EXPECT_FALSE(result.error().empty());
         EXPECT_EQ(file.ServerData.time, 60);
         ASSERT_EQ(file.ServerData.levelsData.size(), 1u);
         EXPECT_EQ(file.ServerData.levelsData[0].x, "1");
