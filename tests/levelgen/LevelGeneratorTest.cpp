@@ -57,27 +57,28 @@ TEST(LevelGenerator, TheSecondPictureIsTheChangedSceneWithNoTraceOfWhatChanged)
         const Level& level = generated(n);
         ASSERT_FALSE(level.layer.empty());
         const int w = level.layer.width(), h = level.layer.height();
-        // Every changed pixel is in the layer, opaque, as the changed scene has it.
+        // The changed scene as the picture's own JPEG encoding shows it.
+        auto sceneEncoded = ImageCodec::decodeJpeg(ImageCodec::encodeJpeg(level.changed, GeneratorOptions {}.jpegQuality));
+        ASSERT_TRUE(sceneEncoded);
+        auto layer = ImageCodec::decodePng(level.layerPng);
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(*layer, level.layer);
+        // Every changed pixel is in the layer, opaque; and drawn over the decoded picture the
+        // layer gives exactly that encoded changed scene, every pixel of it: no seam, no rim.
+        const Image second = level.picture.composite(*layer);
         int changedPixels = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const std::uint8_t* l = level.layer.pixel(x, y);
+                const std::uint8_t* l = layer->pixel(x, y);
                 ASSERT_TRUE(l[3] == 0 || l[3] == 255) << "half-transparent layer pixel at " << x << "," << y;
+                ASSERT_EQ(std::memcmp(second.pixel(x, y), sceneEncoded->pixel(x, y), 3), 0) << x << "," << y;
                 if (std::memcmp(level.original.pixel(x, y), level.changed.pixel(x, y), 3) == 0)
                     continue;
                 ++changedPixels;
                 ASSERT_EQ(l[3], 255) << "changed pixel outside the layer at " << x << "," << y;
-                ASSERT_EQ(std::memcmp(l, level.changed.pixel(x, y), 3), 0) << x << "," << y;
             }
         EXPECT_GT(changedPixels, 0);
-        auto layer = ImageCodec::decodePng(level.layerPng);
-        ASSERT_TRUE(layer);
-        EXPECT_EQ(*layer, level.layer);
-        // Drawn over the decoded picture, the layer gives the changed scene, to within what
-        // the JPEG does to that same scene.
-        auto sceneEncoded = ImageCodec::decodeJpeg(ImageCodec::encodeJpeg(level.changed, GeneratorOptions {}.jpegQuality));
-        ASSERT_TRUE(sceneEncoded);
-        auto failures = FairnessChecker::compareWithScene(level.picture.composite(*layer), level.changed, *sceneEncoded);
+        auto failures = FairnessChecker::compareWithScene(second, level.changed, *sceneEncoded);
         EXPECT_TRUE(failures.empty()) << failures.front();
 
         // A layer cut tight to the changed pixels (and transparent black elsewhere) is what

@@ -434,12 +434,14 @@ bool touchesSameObjects(const Scene& scene, const Effect& a, const Effect& b)
 // NOTE: the layer must not give its changes away. The JPEG smears a removed object's
 // rim over the 8x8 block it lies in, so a layer cut tight to the changed pixels leaves
 // the old outline around them. A patch covers every block that holds a changed pixel
-// with the changed scene, and a margin of LayerMarginPixels around those blocks with the
-// decoded picture itself, so the patch's edge is the very picture it lies on. The
+// with the changed scene as the same JPEG encoding shows it (a lossless patch would show
+// as a faint square in a smooth sky, the JPEG's own error being missing inside it), and a
+// margin of LayerMarginPixels around those blocks with the decoded picture itself, so the
+// patch's edge is the very picture it lies on. The
 // transparent pixels just outside a patch carry the picture's colour too: the game
 // scales the layer on its own, without premultiplying, and a transparent black there
 // would darken the patch's edge.
-Image makeLayer(const Image& changed, const Image& picture, const std::vector<unsigned char>& changedPixels)
+Image makeLayer(const Image& changedEncoded, const Image& picture, const std::vector<unsigned char>& changedPixels)
 {
     constexpr int Block = 8; // the JPEG's block; no chroma subsampling, so no larger unit
     const int W = picture.width(), H = picture.height();
@@ -465,7 +467,7 @@ Image makeLayer(const Image& changed, const Image& picture, const std::vector<un
                 continue;
             std::uint8_t* l = layer.pixel(x, y);
             if (touched[static_cast<std::size_t>(y / Block) * bw + x / Block]) {
-                std::memcpy(l, changed.pixel(x, y), 3);
+                std::memcpy(l, changedEncoded.pixel(x, y), 3);
                 l[3] = 255;
             } else {
                 std::memcpy(l, picture.pixel(x, y), 3);
@@ -688,14 +690,18 @@ std::optional<Level> LevelGenerator::generate(int number, std::string* error, Ge
             continue;
         }
         level.picture = std::move(*decoded);
-        Image layer = makeLayer(changed, level.picture, changedPixels);
+        // The changed scene through the same encoding: where a block holds no change it is
+        // the picture's very block, so patches of it sit seamlessly in the picture.
+        auto sceneEncoded = ImageCodec::decodeJpeg(ImageCodec::encodeJpeg(changed, m_options.jpegQuality));
+        if (!sceneEncoded) {
+            lastProblem = "the JPEG encoder failed";
+            continue;
+        }
+        Image layer = makeLayer(*sceneEncoded, level.picture, changedPixels);
         {
             // The second picture as the game composes it must be the changed scene, to
             // within what the picture's own encoding does to that scene.
-            auto sceneEncoded = ImageCodec::decodeJpeg(ImageCodec::encodeJpeg(changed, m_options.jpegQuality));
-            auto failures = sceneEncoded
-                ? FairnessChecker::compareWithScene(level.picture.composite(layer), changed, *sceneEncoded)
-                : std::vector<std::string> { "the JPEG encoder failed" };
+            auto failures = FairnessChecker::compareWithScene(level.picture.composite(layer), changed, *sceneEncoded);
             if (!failures.empty()) {
                 lastProblem = failures.front();
                 if (stats)
