@@ -160,7 +160,7 @@ Status SdlRenderBackend::openWindow(const BackendOptions& options)
     // Without a display SDL falls back to a driver whose window nobody can see: a game that would
     // run unseen and forever. Such a driver counts only when it was asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER); // the hint, or else the SDL_VIDEODRIVER variable
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
         !(asked && SDL_strcasecmp(asked, driver) == 0))
         return Status::failure("no display was found (DISPLAY and WAYLAND_DISPLAY name none that opens); run with "
