@@ -101,7 +101,7 @@ TEST(SecondPicture, TheRendererDrawsThePictureAndItsLayerAsTheComposedSecondPict
                 const int d = std::max({std::abs(s[0] - static_cast<int>(e >> 16 & 0xFF)),
                                         std::abs(s[1] - static_cast<int>(e >> 8 & 0xFF)),
                                         std::abs(s[2] - static_cast<int>(e & 0xFF))});
-                if (d > 16 && wrong++ == 0) {
+                if (d > 6 && wrong++ == 0) {
                     firstX = x;
                     firstY = y;
                 }
