@@ -312,6 +312,8 @@ void GameManager::openInternalLevel(int n)
             const InternalLevels::LevelsData& entry = table->levels[static_cast<size_t>(n - 1)];
             if (Status shown = showLevelPictures(entry.ImageOrg, entry.ImageDifference); !shown) {
                 // A picture that cannot be shown would leave a level nobody can see: stop here too.
+                // FIXME: a layer whose pixels fail after a sound header is found only when first
+                // drawn (it then shows clear), and a JPEG cut short decodes with its rest grey.
                 logError("level " + std::to_string(n) + ": " + shown.error());
                 return;
             }
