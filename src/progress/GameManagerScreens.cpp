@@ -309,8 +309,13 @@ void GameManager::openInternalLevel(int n)
         InternalLevels* table = InternalLevels::Instance;
         if (table && n >= 1 && static_cast<size_t>(n) <= table->levels.size()) {
             const InternalLevels::LevelsData& entry = table->levels[static_cast<size_t>(n - 1)];
-            if (Status shown = showLevelPictures(entry.ImageOrg, entry.ImageDifference); !shown)
+            if (Status shown = showLevelPictures(entry.ImageOrg, entry.ImageDifference); !shown) {
+                // A picture that cannot be shown would leave a level nobody can see: stop here too.
+                // FIXME: a layer whose pixels fail after a sound header is found only when first
+                // drawn (it then shows clear), and a JPEG cut short decodes with its rest grey.
                 logError("level " + std::to_string(n) + ": " + shown.error());
+                return;
+            }
             if (_downloader)
                 if (Status read = _downloader->readJsonFromFile(entry.jsonFile); !read) {
                     // A malformed positions text stops the opening here: no set-up, no screen change.
@@ -360,8 +365,10 @@ void GameManager::OpenLevel(int n)
         return;
     }
     if (std::filesystem::exists(picture) && std::filesystem::exists(difference)) {
-        if (Status shown = showLevelPictures(picture, difference); !shown)
+        if (Status shown = showLevelPictures(picture, difference); !shown) {
             logError("level " + std::to_string(n) + ": " + shown.error());
+            return;
+        }
         if (_downloader)
             if (Status read = _downloader->readJson(std::to_string(n)); !read) {
                 // A malformed positions file stops the opening here.

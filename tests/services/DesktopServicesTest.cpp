@@ -217,11 +217,11 @@ wait 0.5
 tap btnNext
 wait 2
 expect-shown GameplayPanel
-tap-at 140 1037
+tap-at 140 883
 wait 0.5
-tap-at 940 1037
+tap-at 940 883
 wait 0.5
-tap-at 140 1437
+tap-at 140 483
 wait 0.6
 expect-shown GameOverPanelLives
 quit
