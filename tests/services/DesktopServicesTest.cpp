@@ -185,6 +185,10 @@ protected:
         };
         if (!resources.empty())
             env.push_back("SPOTDIFF_RESOURCE_DIR=" + resources.string());
+        // A sanitizer build's settings (its leak suppressions) reach the game too.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(name))
+                env.push_back(std::string(name) + "=" + value);
         return env;
     }
     std::string shellEnvironment(const std::filesystem::path& resources = {}) const
