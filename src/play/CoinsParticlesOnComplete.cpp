@@ -4,7 +4,8 @@
 #include "platform/Layout.h"
 #include "platform/Scene.h"
 #include "play/ParticlesGen.h"
-#include "progress/GameManager.h"
+#include "core/GameScreens.h"
+#include "play/LevelInPlay.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,8 +36,8 @@ void CoinsParticlesOnComplete::update()
     if (ParticlesGen::burstDue(timer, genTime, dt, m_spent))
         ParticlesGen::burst(gameObject(), ParticlePrefab, maximumParticles, minSize, maxSize, PosOffsetMin,
                             PosOffsetMax, {});
-    GameManager* gm = GameManager::Instance;
-    GameObject* counter = gm ? gm->CoinTextGP : nullptr;
+    LevelInPlay* level = LevelInPlay::current();
+    GameObject* counter = level ? level->screens().CoinTextGP : nullptr;
     if (!counter)
         return; // nowhere to go: the time limit ends it
     if (ParticlesGen::moveTowards(gameObject(), counter->worldPosition(), dt))

@@ -8,7 +8,8 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
-#include "progress/GameManager.h"
+#include "core/GameScreens.h"
+#include "play/LevelInPlay.h"
 
 #include <nlohmann/json.hpp>
 
@@ -178,8 +179,9 @@ void DownloadFile::writeJson()
 Task DownloadFile::SaveToDisk(std::string json)
 {
     std::string name = "positions";
-    if (GameManager* gm = GameManager::Instance; gm && gm->Picture2DiffImage && gm->Picture2DiffImage->image())
-        if (const PicturePtr& picture = gm->Picture2DiffImage->image()->picture)
+    GameObject* differences = LevelInPlay::current() ? LevelInPlay::current()->screens().Picture2DiffImage : nullptr;
+    if (differences && differences->image())
+        if (const PicturePtr& picture = differences->image()->picture)
             name = picture->name();
     std::filesystem::path file = Settings::get().authoringFolder / (name + ".json");
     {

@@ -3,7 +3,8 @@
 #include "platform/Image.h"
 #include "platform/Layout.h"
 #include "platform/Scene.h"
-#include "progress/GameManager.h"
+#include "core/GameScreens.h"
+#include "play/LevelInPlay.h"
 
 #include <nlohmann/json.hpp>
 
@@ -107,8 +108,8 @@ void ParticlesGen::update()
         burst(gameObject(), ParticlePrefab, maximumParticles, minSize, maxSize, PosOffsetMin, PosOffsetMax,
               complete ? CompleteParticleColor : ParticleColor);
 
-    GameManager* gm = GameManager::Instance;
-    GameObject* counter = gm ? gm->DiffCountText : nullptr;
+    LevelInPlay* level = LevelInPlay::current();
+    GameObject* counter = level ? level->screens().DiffCountText : nullptr;
     if (!counter) {
         gameObject().destroy();
         return;

@@ -1,11 +1,8 @@
 #include "progress/GameManager.h"
 
-#include "platform/GameObject.h"
+#include "core/ClickSound.h"
+#include "core/ProgressionLog.h"
 #include "platform/Layout.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Services.h"
-#include "platform/Text.h"
 
 namespace spotdiff {
 
@@ -14,8 +11,7 @@ GameManager* GameManager::Instance = nullptr;
 GameManager::GameManager()
 {
     Instance = this;
-    bindScreenActions();
-    bindPlayActions();
+    bindActions();
 }
 
 GameManager::~GameManager()
@@ -24,33 +20,87 @@ GameManager::~GameManager()
         Instance = nullptr;
 }
 
-void GameManager::declareFields(FieldBinder& binder)
+// Every operation a button or a delayed call names, under the name it is bound by.
+void GameManager::bindActions()
 {
-    binder.object("MainMenu", MainMenu);
-    binder.object("MessagePanel", MessagePanel);
-    binder.object("MessageText", MessageText);
-    binder.object("VersionText", VersionText);
-    binder.object("CoinTextMain", CoinTextMain);
-    binder.object("CoinTextGP", CoinTextGP);
-    binder.object("CoinsTextMain", CoinsTextMain);
-    declareScreenFields(binder);
-    declarePlayFields(binder);
+    struct Entry {
+        const char* name;
+        void (GameManager::*action)();
+    };
+    static const Entry entries[] = {
+        {"HideMessagePanel", &GameManager::HideMessagePanel},
+        {"showLockBubble", &GameManager::showLockBubble},
+        {"UnlockLevel", &GameManager::UnlockLevel},
+        {"UnlockLevelandPlay", &GameManager::UnlockLevelandPlay},
+        {"btnUnlockLevelVideo", &GameManager::btnUnlockLevelVideo},
+        {"btnUnlockLevelCoins", &GameManager::btnUnlockLevelCoins},
+        {"CloseUnlockLevelPanel", &GameManager::CloseUnlockLevelPanel},
+        {"UpdateThumbnails", &GameManager::UpdateThumbnails},
+        {"DownloadCategory", &GameManager::DownloadCategory},
+        {"CheckCategoryDownloaded", &GameManager::CheckCategoryDownloaded},
+        {"btnPlay", &GameManager::btnPlay},
+        {"btnBack", &GameManager::btnBack},
+        {"ExitLevel", &GameManager::ExitLevel},
+        {"cancelExitLevel", &GameManager::cancelExitLevel},
+        {"btnMain", &GameManager::btnMain},
+        {"btnNext", &GameManager::btnNext},
+        {"btnRestart", &GameManager::btnRestart},
+        {"btnTutorial", &GameManager::btnTutorial},
+        {"btnExitGame", &GameManager::btnExitGame},
+        {"btnDailyChallenges", &GameManager::btnDailyChallenges},
+        {"btnAwards", &GameManager::btnAwards},
+        {"btnEvents", &GameManager::btnEvents},
+        {"btnSettings", &GameManager::btnSettings},
+        {"btnSettingsMain", &GameManager::btnSettingsMain},
+        {"btnAboutUs", &GameManager::btnAboutUs},
+        {"btnSound", &GameManager::btnSound},
+        {"btnMusic", &GameManager::btnMusic},
+        {"btnVibration", &GameManager::btnVibration},
+        {"btnMoreCoins", &GameManager::btnMoreCoins},
+        {"btnAdMoreCoins", &GameManager::btnAdMoreCoins},
+        {"btnRatePanel", &GameManager::btnRatePanel},
+        {"btnRate", &GameManager::btnRate},
+        {"btnMoreGames", &GameManager::btnMoreGames},
+        {"WrongDifference", &GameManager::WrongDifference},
+        {"StartPlaying", &GameManager::StartPlaying},
+        {"btnHint", &GameManager::btnHint},
+        {"callHint", &GameManager::callHint},
+        {"_____OnHintsRewardedAdShow", &GameManager::OnHintsRewardedAdShow},
+        {"CloseHintsRewardedPopup", &GameManager::CloseHintsRewardedPopup},
+        {"rewardExtraLive", &GameManager::rewardExtraLive},
+        {"rewardExtraTime", &GameManager::rewardExtraTime},
+        {"MovePicture1", &GameManager::MovePicture1},
+        {"MovePicture2", &GameManager::MovePicture2},
+        {"resetZoom", &GameManager::resetZoom},
+    };
+    for (const Entry& e : entries)
+        bindAction(e.name, [this, action = e.action] { (this->*action)(); });
+    bindAction("btnLevel", [this] { m_openers.btnLevel(); });
+    bindAction("unlockDifficultAndOpen", [this] { m_openers.unlockDifficultAndOpen(); });
+    bindAction("LeaveGameNo", [this] { m_navigation.LeaveGameNo(); });
+    bindAction("btnSupportPage", [this] { m_coins.btnSupportPage(); });
+    bindAction("btnNextDailyChallenge", [this] { m_navigation.btnNextDailyChallenge(); });
 }
+
+void GameManager::declareFields(FieldBinder& binder) { declareScreenFields(binder); }
 
 void GameManager::awake()
 {
     Instance = this;
-    awakePlay();
+    setProcess(true);
+    m_level.awake();
 }
 
-void GameManager::start()
+void GameManager::start() { m_launch.startScreens(); }
+
+void GameManager::update()
 {
-    startScreens();
+    m_level.update();
+    m_coins.developerKey();
 }
 
-void GameManager::LogEvent(const std::string& type, const std::string& eventLog)
-{
-    logInfo("progression " + type + " " + eventLog);
-}
+void GameManager::playClick() { spotdiff::playClick(*this); }
+
+void GameManager::LogEvent(const std::string& type, const std::string& eventLog) { spotdiff::LogEvent(type, eventLog); }
 
 } // namespace spotdiff

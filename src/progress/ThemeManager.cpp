@@ -10,7 +10,8 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "progress/GameManager.h"
-#include "progress/ProgressKeys.h"
+#include "core/Prefs.h"
+#include "core/ProgressKeys.h"
 
 #include <nlohmann/json.hpp>
 
@@ -109,8 +110,7 @@ void ThemeManager::onEnable()
 
 bool ThemeManager::dark() const
 {
-    PreferenceStore* prefs = Services::get().prefs;
-    return prefs && prefs->getInt(keys::kThemeID) != 0;
+    return prefs::getInt(keys::kThemeID) != 0;
 }
 
 namespace {
@@ -155,8 +155,7 @@ void ThemeManager::CheckTheme()
 
 void ThemeManager::changeTheme()
 {
-    if (PreferenceStore* prefs = Services::get().prefs)
-        (void)prefs->setInt(keys::kThemeID, prefs->getInt(keys::kThemeID) == 0 ? 1 : 0);
+    prefs::setInt(keys::kThemeID, prefs::getInt(keys::kThemeID) == 0 ? 1 : 0);
     CheckTheme();
 }
 

@@ -1,0 +1,130 @@
+#include "services/CoinsAndRating.h"
+
+#include "core/ClickSound.h"
+#include "core/GameScreens.h"
+#include "core/ObjectOps.h"
+#include "core/Prefs.h"
+#include "core/ProgressKeys.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/RenderBackend.h"
+#include "platform/Services.h"
+#include "platform/Settings.h"
+#include "services/AdsManager.h"
+
+namespace spotdiff {
+
+namespace {
+
+// Counts one completion toward a rate prompt; true when the prompt should open.
+bool countTowardRating(const char* key, bool (*opens)(int))
+{
+    if (prefs::getInt(keys::kIsRated) != 0)
+        return false;
+    prefs::setInt(key, prefs::getInt(key) + 1);
+    return opens(prefs::getInt(key));
+}
+
+} // namespace
+
+// =============================================================================================
+// Coins
+// =============================================================================================
+
+void CoinsAndRating::AddCoins(int coins)
+{
+    int total = prefs::getInt(keys::kTotalCoins) + coins;
+    if (coins != 0)
+        prefs::setInt(keys::kTotalCoins, total);
+    for (GameObject* label : {m_screens.CoinTextMain, m_screens.CoinTextGP, m_screens.CoinsTextMain})
+        setLabel(label, std::to_string(prefs::getInt(keys::kTotalCoins)));
+}
+
+void CoinsAndRating::DeductCoins(int coins) { AddCoins(-coins); }
+
+void CoinsAndRating::btnMoreCoins()
+{
+    setShown(m_screens.MoreCoinsPopup, !activeNow(m_screens.MoreCoinsPopup));
+    playClick(m_screens);
+}
+
+void CoinsAndRating::btnAdMoreCoins()
+{
+    if (AdsManager::Instance)
+        AdsManager::Instance->ShowRewardedVideo(AdsManager::RewardType::MoreCoins);
+}
+
+void CoinsAndRating::developerKey()
+{
+    if (Services::get().developer && Input::instance().keyDown("C"))
+        AddCoins(500);
+}
+
+// =============================================================================================
+// Rating and the store
+// =============================================================================================
+
+void CoinsAndRating::ShowRateWithCounter1()
+{
+    if (countTowardRating(keys::kRateCounter1, [](int c) { return c >= 1; }))
+        setShown(m_screens.RatePanel, true);
+}
+
+void CoinsAndRating::ShowRateWithCounter3()
+{
+    if (countTowardRating(keys::kRateCounter3, [](int c) { return c == 3; }))
+        setShown(m_screens.RatePanel, true);
+}
+
+void CoinsAndRating::ShowRateWithCounter10()
+{
+    if (countTowardRating(keys::kRateCounter10, [](int c) { return c == 10; }))
+        setShown(m_screens.RatePanel, true);
+}
+
+void CoinsAndRating::ShowRateOnDailyChallenge()
+{
+    if (countTowardRating(keys::kRateCounterDC, [](int c) { return c == 1; }))
+        setShown(m_screens.RatePanel, true);
+}
+
+void CoinsAndRating::btnRatePanel() { setShown(m_screens.RatePanel, !activeNow(m_screens.RatePanel)); }
+
+void CoinsAndRating::btnRate()
+{
+    OpenUrl(Settings::get().storeUrlAndroid);
+    prefs::setInt(keys::kIsRated, keys::kSet);
+    setShown(m_screens.RatePanel, false);
+}
+
+void CoinsAndRating::btnMoreGames()
+{
+    // A desktop build has no store app of its own: the developer's page of the web store is the
+    // nearest thing, so it opens the Android one.
+#if defined(__APPLE__)
+    OpenUrl(Settings::get().developerUrlIos);
+#else
+    OpenUrl(Settings::get().developerUrlAndroid);
+#endif
+}
+
+void CoinsAndRating::btnSupportPage() { OpenUrl(Settings::get().developerUrlAndroid); }
+
+void CoinsAndRating::OpenUrl(const std::string& url)
+{
+    lastOpenedUrl = url;
+    if (url.empty())
+        return;
+    if (RenderBackend* render = Services::get().render; render && !render->openUrl(url))
+        logInfo("cannot open " + url);
+}
+
+// The desktop has no in-app review client: the request asks for nothing and ends at once, which
+// is what a client that declines to show its dialog does.
+Task CoinsAndRating::requestReview()
+{
+    logInfo("review: no in-app review client on this platform");
+    co_await NextFrame {};
+}
+
+} // namespace spotdiff
