@@ -10,9 +10,11 @@ namespace {
 
 PreferenceStore* store() { return Services::get().prefs; }
 
-void report(std::string_view key, const std::string& error)
+// A failed write is logged with its key; the game carries on with the value it had.
+void report(std::string_view key, const Status& written)
 {
-    logError("preference " + std::string(key) + ": " + error);
+    if (!written)
+        logError("preference " + std::string(key) + ": " + written.error());
 }
 
 } // namespace
@@ -38,23 +40,13 @@ bool hasKey(std::string_view key)
 void setInt(std::string_view key, int value)
 {
     PreferenceStore* p = store();
-    if (!p) {
-        report(key, "no preference store");
-        return;
-    }
-    if (Status s = p->setInt(key, value); !s)
-        report(key, s.error());
+    report(key, p ? p->setInt(key, value) : Status::failure("no preference store"));
 }
 
 void setString(std::string_view key, std::string_view value)
 {
     PreferenceStore* p = store();
-    if (!p) {
-        report(key, "no preference store");
-        return;
-    }
-    if (Status s = p->setString(key, value); !s)
-        report(key, s.error());
+    report(key, p ? p->setString(key, value) : Status::failure("no preference store"));
 }
 
 void setIntIfChanged(std::string_view key, int value)

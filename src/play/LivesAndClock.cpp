@@ -67,27 +67,14 @@ void LivesAndClock::applyWrongTap(GameObject* pressed, Vec2 pointer)
         setLabel(s.RemainingTimeText, LevelInPlay::timeWithFormat(timer));
         if (s.Timer && s.TimerMinusAnim)
             m_level.make(*s.TimerMinusAnim, *s.Timer, {}).setActive(true);
-        if (timer > 0)
-            return;
-        setShown(s.GameOverPanelTime, true);
-        levelFailEvent();
-        if (SoundManager* sm = m_level.sounds())
-            SoundManager::play(sm->Gameover);
-        m_level.haptics().HardVibration();
-        setLabel(s.RemainingTimeText, "00:00");
-        m_level.hints.endHint();
+        if (timer <= 0)
+            levelTimeOver();
         return;
     }
     m_level.RemainingLives += 1;
     updateHearts(m_level.RemainingLives);
-    if (m_level.RemainingLives < m_level.LivesCount)
-        return;
-    setShown(s.GameOverPanelLives, true);
-    levelFailEvent();
-    if (SoundManager* sm = m_level.sounds())
-        SoundManager::play(sm->Gameover);
-    m_level.haptics().HardVibration();
-    m_level.hints.endHint();
+    if (m_level.RemainingLives >= m_level.LivesCount)
+        levelLost(s.GameOverPanelLives);
 }
 
 void LivesAndClock::updateHearts(int remaininglives)
@@ -99,16 +86,20 @@ void LivesAndClock::updateHearts(int remaininglives)
             active->setActive(false);
 }
 
-void LivesAndClock::levelTimeOver()
+void LivesAndClock::levelLost(GameObject* gameOverPanel)
 {
-    GameScreens& s = m_level.screens();
+    setShown(gameOverPanel, true);
+    levelFailEvent();
     if (SoundManager* sm = m_level.sounds())
         SoundManager::play(sm->Gameover);
-    setShown(s.GameOverPanelTime, true);
-    levelFailEvent();
     m_level.haptics().HardVibration();
-    setLabel(s.RemainingTimeText, "00:00");
     m_level.hints.endHint();
+}
+
+void LivesAndClock::levelTimeOver()
+{
+    setLabel(m_level.screens().RemainingTimeText, "00:00");
+    levelLost(m_level.screens().GameOverPanelTime);
 }
 
 void LivesAndClock::levelFailEvent() { m_level.host().levelFailed(m_level); }

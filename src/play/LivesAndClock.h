@@ -29,6 +29,8 @@ public:
 
 private:
     void applyWrongTap(GameObject* pressed, Vec2 pointer);
+    // The lives or the time ran out: the game-over panel, the failure, its sound and haptic.
+    void levelLost(GameObject* gameOverPanel);
     void levelTimeOver();
     LevelInPlay& m_level;
     double m_lastPressTime = -10;
