@@ -148,7 +148,7 @@ void tmpChristmasEvent::onEnable()
     m_done = true;
     if (Services::get().offline)
         return;
-    // FIXME: the seasonal events read this description (readLocalJson); nothing reads it yet.
+    // FIXME: nothing reads this description (the seasonal events would, with readLocalJson).
     logInfo("seasonal event: built-in description of " + std::to_string(EventJson.size()) + " characters");
 }
 

@@ -191,7 +191,7 @@ void Navigation::LeaveGameNo()
     setShown(m_screens.LeaveGamePanel, false);
 }
 
-// FIXME: the daily challenges and the awards have no screens of their own yet: the daily entry
+// FIXME: the daily challenges and the awards have no screens of their own: the daily entry
 // shows the daily screen's tab marks only, the awards a message.
 void Navigation::btnDailyChallenges()
 {
