@@ -1,10 +1,10 @@
 #include "play/Dragable.h"
 
+#include "core/GameScreens.h"
 #include "platform/GameObject.h"
 #include "platform/Layout.h"
 #include "platform/Scene.h"
 #include "platform/ZoomView.h"
-#include "core/GameScreens.h"
 #include "play/LevelInPlay.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "play/tmpLoader.h"
 
+#include "core/GameScreens.h"
 #include "platform/CanvasGroup.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -8,7 +9,6 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "play/DownloadFile.h"
-#include "core/GameScreens.h"
 #include "play/LevelInPlay.h"
 
 #include <nlohmann/json.hpp>

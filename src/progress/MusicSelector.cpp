@@ -1,12 +1,12 @@
 #include "progress/MusicSelector.h"
 
+#include "core/Prefs.h"
+#include "core/ProgressKeys.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
-#include "core/Prefs.h"
-#include "core/ProgressKeys.h"
 
 #include <nlohmann/json.hpp>
 

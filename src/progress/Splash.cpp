@@ -1,12 +1,12 @@
 #include "progress/Splash.h"
 
+#include "core/Prefs.h"
+#include "core/ProgressKeys.h"
 #include "platform/GameObject.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
-#include "core/Prefs.h"
-#include "core/ProgressKeys.h"
 #include "services/AdsManager.h"
 
 namespace spotdiff {

@@ -1,5 +1,7 @@
 #include "progress/ThemeManager.h"
 
+#include "core/Prefs.h"
+#include "core/ProgressKeys.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
@@ -10,8 +12,6 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "progress/GameManager.h"
-#include "core/Prefs.h"
-#include "core/ProgressKeys.h"
 
 #include <nlohmann/json.hpp>
 
