@@ -4,7 +4,6 @@
 #include "core/ProgressKeys.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 

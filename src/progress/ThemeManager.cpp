@@ -7,7 +7,6 @@
 #include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
