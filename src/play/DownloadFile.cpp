@@ -179,10 +179,10 @@ void DownloadFile::writeJson()
 Task DownloadFile::SaveToDisk(std::string json)
 {
     std::string name = "positions";
-    GameObject* differences = LevelInPlay::current() ? LevelInPlay::current()->screens().Picture2DiffImage : nullptr;
-    if (differences && differences->image())
-        if (const PicturePtr& picture = differences->image()->picture)
-            name = picture->name();
+    if (LevelInPlay* level = LevelInPlay::current())
+        if (GameObject* differences = level->screens().Picture2DiffImage; differences && differences->image())
+            if (const PicturePtr& picture = differences->image()->picture)
+                name = picture->name();
     std::filesystem::path file = Settings::get().authoringFolder / (name + ".json");
     {
         std::ofstream create(file, std::ios::binary | std::ios::trunc);

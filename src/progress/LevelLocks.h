@@ -25,8 +25,6 @@ public:
     // Any press closes the lock bubbles, once per press: the per-frame step does it, or the level
     // opener first when the press went down and up within one frame.
     void closeBubblesOnPress();
-    // The frame's press is over: the next one closes the bubbles again.
-    void endOfFrame() { bubblePressHandled = false; }
 
     void UnlockLevel();
     void UnlockLevelandPlay();
