@@ -2,6 +2,7 @@
 // The game put together: the store, the back ends, the scene with the layout, the frame loop.
 // main() and the test harness both boot it through here, so tests run the real game.
 #include "app/GameOptions.h"
+#include "app/PlatformLayers.h"
 #include "platform/Engine.h"
 #include "platform/HttpClient.h"
 #include "platform/Layout.h"
@@ -16,7 +17,8 @@ namespace spotdiff {
 
 class Game {
 public:
-    static Result<std::unique_ptr<Game>> boot(const GameOptions& options);
+    // layers: the service layers to run on; each one left empty gets its desktop implementation.
+    static Result<std::unique_ptr<Game>> boot(const GameOptions& options, PlatformLayers layers = {});
     ~Game();
 
     // Runs the frame loop (and the script, if one was given) until quit. Returns the exit code.
@@ -29,7 +31,8 @@ public:
     RenderBackend* backend() { return m_render.get(); }
     const GameOptions& options() const { return m_options; }
 
-    // The built-in resources when none are given: the build tree's, or SPOTDIFF_RESOURCES.
+    // The built-in resources when none are given: $SPOTDIFF_RESOURCE_DIR, else found from the
+    // executable's place (installed, or in the build tree).
     static std::filesystem::path defaultResourceDir();
     static std::filesystem::path storeFile(const std::filesystem::path& dataDir) { return dataDir / "prefs.sqlite"; }
 
@@ -37,11 +40,13 @@ private:
     Game() = default;
     GameOptions m_options;
     // Declared in the order they are made; destroyed in reverse, so the scene goes before the
-    // back ends its pictures and texts live on.
+    // back ends its pictures and texts live on, and the layers go before the window their
+    // system services use.
     std::unique_ptr<PreferenceStore> m_prefs;
     std::unique_ptr<HttpClient> m_http;
     std::unique_ptr<RenderBackend> m_render;
     std::unique_ptr<AudioBackend> m_audio;
+    PlatformLayers m_layers;
     std::unique_ptr<Scene> m_scene;
     std::unique_ptr<Layout> m_layout;
     std::unique_ptr<Engine> m_engine;

@@ -1,7 +1,7 @@
 #include "play/LevelInPlay.h"
 
 #include "core/GameScreens.h"
-#include "core/Haptics.h"
+#include "core/Vibration.h"
 #include "core/ObjectOps.h"
 #include "core/Prefs.h"
 #include "core/ProgressKeys.h"
@@ -31,8 +31,8 @@ LevelInPlay* g_current = nullptr;
 
 } // namespace
 
-LevelInPlay::LevelInPlay(Component& owner, GameScreens& screens, Haptics& haptics, LevelHost& host)
-    : lives(*this), hints(*this), zoom(*this), m_owner(owner), m_screens(screens), m_haptics(haptics), m_host(host)
+LevelInPlay::LevelInPlay(Component& owner, GameScreens& screens, Vibration& vibration, LevelHost& host)
+    : lives(*this), hints(*this), zoom(*this), m_owner(owner), m_screens(screens), m_vibration(vibration), m_host(host)
 {
     g_current = this;
 }
@@ -322,7 +322,7 @@ LevelInPlay::Find LevelInPlay::recordFind(GameObject& marker)
     GameScreens& s = m_screens;
     if (SoundManager* sm = sounds())
         SoundManager::play(sm->Right);
-    m_haptics.LightVibration();
+    m_vibration.LightVibration();
 
     setAlpha(&marker, 1);
     for (GameObject* content : {s.Picture1Content, s.Picture2Content})
@@ -382,7 +382,7 @@ void LevelInPlay::levelComplete()
 {
     if (SoundManager* sm = sounds())
         SoundManager::play(sm->LevelComplete);
-    m_haptics.HardVibration();
+    m_vibration.HardVibration();
     // FIXME: the promotion picture shown on a completion is missing.
     removeTagged("HandAnim");
     m_host.levelCompleted(*this);

@@ -20,7 +20,7 @@ namespace spotdiff {
 class Component;
 class DownloadFile;
 class Dragable;
-class Haptics;
+class Vibration;
 class LevelHost;
 class SoundManager;
 struct GameScreens;
@@ -29,7 +29,7 @@ struct Template;
 class LevelInPlay {
 public:
     // owner: the component whose named actions ("StartPlaying", "callHint") the delayed calls run.
-    LevelInPlay(Component& owner, GameScreens& screens, Haptics& haptics, LevelHost& host);
+    LevelInPlay(Component& owner, GameScreens& screens, Vibration& vibration, LevelHost& host);
     ~LevelInPlay();
     LevelInPlay(const LevelInPlay&) = delete;
     LevelInPlay& operator=(const LevelInPlay&) = delete;
@@ -74,7 +74,7 @@ public:
 
     Component& owner() const { return m_owner; }
     GameScreens& screens() const { return m_screens; }
-    Haptics& haptics() const { return m_haptics; }
+    Vibration& vibration() const { return m_vibration; }
     LevelHost& host() const { return m_host; }
 
     // ---- Play state ----
@@ -108,7 +108,7 @@ private:
     void layOutRow(GameObject* parent, float spacing);
     Component& m_owner;
     GameScreens& m_screens;
-    Haptics& m_haptics;
+    Vibration& m_vibration;
     LevelHost& m_host;
 };
 

@@ -1,7 +1,7 @@
 #include "play/LivesAndClock.h"
 
 #include "core/GameScreens.h"
-#include "core/Haptics.h"
+#include "core/Vibration.h"
 #include "core/ObjectOps.h"
 #include "platform/Component.h"
 #include "platform/Input.h"
@@ -50,7 +50,7 @@ void LivesAndClock::applyWrongTap(GameObject* pressed, Vec2 pointer)
     logInfo("Wrong");
     if (SoundManager* sm = m_level.sounds())
         SoundManager::play(sm->Wrong);
-    m_level.haptics().LightVibration();
+    m_level.vibration().LightVibration();
 
     GameObject* other = pressed == s.Picture1Content ? s.Picture2Content : s.Picture1Content;
     if (s.WrongIcon && pressed && other) {
@@ -92,7 +92,7 @@ void LivesAndClock::levelLost(GameObject* gameOverPanel)
     levelFailEvent();
     if (SoundManager* sm = m_level.sounds())
         SoundManager::play(sm->Gameover);
-    m_level.haptics().HardVibration();
+    m_level.vibration().HardVibration();
     m_level.hints.endHint();
 }
 

@@ -14,7 +14,7 @@
 //   Launch           the seeding and labels of a launch
 // It answers the level's LevelHost, which is how play reaches the screens around it.
 #include "core/GameScreens.h"
-#include "core/Haptics.h"
+#include "core/Vibration.h"
 #include "core/ProgressKeys.h"
 #include "platform/Component.h"
 #include "platform/ComponentHandle.h"
@@ -45,17 +45,17 @@ class SoundManager;
 
 class GameManager : public Component, public GameScreens, public LevelHost {
     // The areas, before the fields below that refer into them (members start in this order).
-    Haptics m_haptics;
-    LevelInPlay m_level {*this, *this, m_haptics, *this};
+    Vibration m_vibration;
+    LevelInPlay m_level {*this, *this, m_vibration, *this};
     CoinsAndRating m_coins {*this};
-    GameSettings m_settings {*this, m_haptics};
+    GameSettings m_settings {*this, m_vibration};
     LevelGrids m_grids {*this};
     Navigation m_navigation {*this, m_level, m_grids};
     LevelLocks m_locks {*this, *this, m_grids, m_navigation, m_coins, m_settings};
     LevelOpeners m_openers {*this, m_level, m_locks, m_navigation, m_settings};
     ChapterDownload m_download {*this, *this, m_navigation};
     LevelResults m_results {*this, m_grids, m_coins};
-    Launch m_launch {*this, m_grids, m_locks, m_settings, m_coins};
+    Launch m_launch {*this, m_grids, m_locks, m_navigation, m_settings, m_coins};
 
 public:
     static GameManager* Instance;
@@ -86,7 +86,6 @@ public:
     bool levelSelectionShowing() const { return m_navigation.levelSelectionShowing(); }
     bool settingsDrawerOpen() const { return m_navigation.settingsDrawerOpen(); }
     void setLevelSelectionShown(bool shown) { m_navigation.setLevelSelectionShown(shown); }
-    bool& quitRequested = m_navigation.quitRequested; // btnExitGame asked the app to close
 
     // ==== Launch, level grids, locks and unlocking ====
     void startScreens() { m_launch.startScreens(); }
@@ -139,10 +138,8 @@ public:
     void CheckSettings() { m_settings.CheckSettings(); }
     void themeObject(GameObject& object) const override { m_settings.themeObject(object); }
     void playClick();
-    void LightVibration() { m_haptics.LightVibration(); }
-    void HardVibration() { m_haptics.HardVibration(); }
-    int& lightVibrations = m_haptics.lightVibrations; // haptic taps played this run
-    int& hardVibrations = m_haptics.hardVibrations;
+    void LightVibration() { m_vibration.LightVibration(); }
+    void HardVibration() { m_vibration.HardVibration(); }
 
     // ==== Coins, rating, store links ====
     void AddCoins(int coins) { m_coins.AddCoins(coins); }
@@ -158,7 +155,6 @@ public:
     void btnMoreGames() { m_coins.btnMoreGames(); }
     void OpenUrl(const std::string& url) { m_coins.OpenUrl(url); }
     Task requestReview() { return m_coins.requestReview(); }
-    std::string& lastOpenedUrl = m_coins.lastOpenedUrl; // the last address handed to the system
     // A progression event ("start", "complete", "fail") for the analytics client.
     void LogEvent(const std::string& type, const std::string& eventLog);
 

@@ -2,7 +2,7 @@
 
 #include "core/ClickSound.h"
 #include "core/GameScreens.h"
-#include "core/Haptics.h"
+#include "core/Vibration.h"
 #include "core/ObjectOps.h"
 #include "core/Prefs.h"
 #include "core/ProgressKeys.h"
@@ -77,7 +77,7 @@ void GameSettings::btnMusic()
 void GameSettings::btnVibration()
 {
     flip(keys::kVibration);
-    m_haptics.LightVibration();
+    m_vibration.LightVibration();
     playClick(m_screens);
     CheckSettings();
 }

@@ -4,12 +4,12 @@
 namespace spotdiff {
 
 class GameObject;
-class Haptics;
+class Vibration;
 struct GameScreens;
 
 class GameSettings {
 public:
-    GameSettings(GameScreens& screens, Haptics& haptics) : m_screens(screens), m_haptics(haptics) {}
+    GameSettings(GameScreens& screens, Vibration& vibration) : m_screens(screens), m_vibration(vibration) {}
 
     void btnSettings();
     void btnSettingsMain();
@@ -26,7 +26,7 @@ public:
 
 private:
     GameScreens& m_screens;
-    Haptics& m_haptics;
+    Vibration& m_vibration;
 };
 
 } // namespace spotdiff

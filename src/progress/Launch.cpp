@@ -4,9 +4,12 @@
 #include "core/ObjectOps.h"
 #include "core/Prefs.h"
 #include "core/ProgressKeys.h"
+#include "platform/Services.h"
+#include "platform/services/SystemServices.h"
 #include "progress/GameSettings.h"
 #include "progress/LevelGrids.h"
 #include "progress/LevelLocks.h"
+#include "progress/Navigation.h"
 #include "services/AdsManager.h"
 #include "services/CoinsAndRating.h"
 
@@ -17,6 +20,7 @@ void Launch::registerRewards()
     AdsManager* ads = AdsManager::Instance;
     if (!ads)
         return;
+    ads->setMessageSink([this](const std::string& message) { m_navigation.showMessage(message); });
     ads->setGrant(AdsManager::RewardType::MoreCoins, [this] {
         m_coins.AddCoins(20);
         setShown(m_screens.MoreCoinsPopup, false);
@@ -51,7 +55,8 @@ void Launch::startScreens()
     m_grids.UpdateLevelData(true);
     m_coins.AddCoins(0);
     // FIXME: the list of completed events is not rebuilt at launch.
-    setLabel(s.VersionText, std::string("Version ") + SPOTDIFF_VERSION);
+    if (SystemServices* system = Services::get().system)
+        setLabel(s.VersionText, "Version " + system->appVersion());
     int hints = prefs::getInt(keys::kHintCounter);
     setLabel(s.HintText, hints != 0 ? std::to_string(hints) : std::string());
     setShown(s.HintAdIcon, hints == 0);

@@ -7,12 +7,14 @@ class CoinsAndRating;
 class GameSettings;
 class LevelGrids;
 class LevelLocks;
+class Navigation;
 struct GameScreens;
 
 class Launch {
 public:
-    Launch(GameScreens& screens, LevelGrids& grids, LevelLocks& locks, GameSettings& settings, CoinsAndRating& coins)
-        : m_screens(screens), m_grids(grids), m_locks(locks), m_settings(settings), m_coins(coins)
+    Launch(GameScreens& screens, LevelGrids& grids, LevelLocks& locks, Navigation& navigation, GameSettings& settings,
+           CoinsAndRating& coins)
+        : m_screens(screens), m_grids(grids), m_locks(locks), m_navigation(navigation), m_settings(settings), m_coins(coins)
     {
     }
 
@@ -23,6 +25,7 @@ private:
     GameScreens& m_screens;
     LevelGrids& m_grids;
     LevelLocks& m_locks;
+    Navigation& m_navigation;
     GameSettings& m_settings;
     CoinsAndRating& m_coins;
 };

@@ -5,7 +5,8 @@
 #include "core/ObjectOps.h"
 #include "platform/Animator.h"
 #include "platform/Component.h"
-#include "platform/Input.h"
+#include "platform/Services.h"
+#include "platform/services/SystemServices.h"
 #include "play/LevelInPlay.h"
 #include "progress/LevelGrids.h"
 #include "services/AdsManager.h"
@@ -179,10 +180,8 @@ void Navigation::btnNextDailyChallenge()
 void Navigation::btnExitGame()
 {
     // The same request as closing the window: the frame loop ends after this frame.
-    quitRequested = true;
-    InputEvent quit;
-    quit.type = InputEvent::Type::Quit;
-    Input::instance().feed(quit);
+    if (SystemServices* system = Services::get().system)
+        system->quit();
 }
 
 void Navigation::LeaveGameNo()

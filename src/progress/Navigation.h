@@ -42,8 +42,6 @@ public:
     bool settingsDrawerOpen() const;
     void setLevelSelectionShown(bool shown);
 
-    bool quitRequested = false; // btnExitGame asked the app to close
-
 private:
     // Closes every screen and panel a level can leave open and marks the main tab: where the
     // main menu and the level grid start from.

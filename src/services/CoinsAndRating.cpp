@@ -7,10 +7,14 @@
 #include "core/ProgressKeys.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
-#include "platform/RenderBackend.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "platform/services/ReviewClient.h"
+#include "platform/services/SystemServices.h"
 #include "services/AdsManager.h"
+
+#include <memory>
+#include <optional>
 
 namespace spotdiff {
 
@@ -112,18 +116,32 @@ void CoinsAndRating::btnSupportPage() { OpenUrl(Settings::get().developerUrlAndr
 
 void CoinsAndRating::OpenUrl(const std::string& url)
 {
-    lastOpenedUrl = url;
     if (url.empty())
         return;
-    if (RenderBackend* render = Services::get().render; render && !render->openUrl(url))
-        logInfo("cannot open " + url);
+    if (SystemServices* system = Services::get().system)
+        (void)system->openUrl(url); // a failure has no visible effect; the layer logs it
 }
 
-// The desktop has no in-app review client: the request asks for nothing and ends at once, which
-// is what a client that declines to show its dialog does.
+// The review client's two steps, each waited for; an error at either ends the flow quietly.
 Task CoinsAndRating::requestReview()
 {
-    logInfo("review: no in-app review client on this platform");
+    ReviewClient* client = Services::get().review;
+    if (!client)
+        co_return;
+    // Shared with the callbacks, which may outlive this task if its owner goes first.
+    auto answer = std::make_shared<std::optional<Status>>();
+    // NOTE: a named awaiter: GCC 12 mishandles the lifetime of a temporary one that holds a
+    // std::function (it crashed on resuming).
+    WaitUntil answered {[answer] { return answer->has_value(); }};
+    client->requestReviewFlow([answer](Status s) { *answer = std::move(s); });
+    co_await answered;
+    if (!**answer)
+        co_return;
+    answer->reset();
+    client->launchReviewFlow([answer](Status s) { *answer = std::move(s); });
+    co_await answered;
+    if (!**answer)
+        co_return;
     co_await NextFrame {};
 }
 

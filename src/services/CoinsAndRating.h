@@ -30,8 +30,6 @@ public:
     // The developer key C: 500 coins.
     void developerKey();
 
-    std::string lastOpenedUrl; // the last address handed to the system
-
 private:
     GameScreens& m_screens;
 };

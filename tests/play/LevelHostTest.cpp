@@ -1,14 +1,16 @@
 // The level in play on its own, with a recording host in place of the game around it: what it
 // reports, and how often. The screens around play see a level only through these reports.
 #include "core/GameScreens.h"
-#include "core/Haptics.h"
+#include "core/Vibration.h"
 #include "platform/CanvasGroup.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 #include "play/LevelHost.h"
 #include "play/LevelInPlay.h"
+#include "support/RecordingHaptics.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +51,13 @@ protected:
                 markers.push_back(&marker);
             }
         screens.DiffIconParent->addChild("Icon");
-        level = std::make_unique<LevelInPlay>(*owner, screens, haptics, host);
+        Services::get().haptics = &haptics;
+        level = std::make_unique<LevelInPlay>(*owner, screens, vibration, host);
         level->leveltype = "Internal";
         level->DiffCount = 2;
     }
+
+    void TearDown() override { Services::get().haptics = nullptr; }
 
     GameObject& marker(GameObject* picture, const char* name) { return *picture->findChild(name); }
     static float alpha(GameObject& o) { return o.group()->alpha; }
@@ -60,7 +65,8 @@ protected:
     Scene scene;
     Owner* owner = nullptr;
     GameScreens screens;
-    Haptics haptics;
+    test::RecordingHaptics haptics; // no store: the "Vibration" setting reads 0, on
+    Vibration vibration;
     RecordingHost host;
     std::unique_ptr<LevelInPlay> level;
     std::vector<GameObject*> markers; // all four, live until the end of the frame they are destroyed in
@@ -80,8 +86,8 @@ TEST_F(LevelOnItsOwn, OnlyTheLastFindCompletesAndTheCompletionIsReportedOnce)
 
     level->levelComplete();
     EXPECT_EQ(host.reports, (std::vector<std::string> {"completed Internal"}));
-    EXPECT_EQ(haptics.lightVibrations, 2) << "one light tap a find";
-    EXPECT_EQ(haptics.hardVibrations, 1) << "one hard tap for the completion";
+    EXPECT_EQ(haptics.pulses, (std::vector<HapticPulse> {HapticPulse::Light, HapticPulse::Light, HapticPulse::Hard}))
+        << "a light tap a find, a hard one for the completion";
 }
 
 TEST_F(LevelOnItsOwn, ResetZeroesThePlayStateAndIsReportedOnce)
