@@ -1,8 +1,6 @@
 #include "progress/LevelOpeners.h"
 
 #include "core/ClickSound.h"
-#include "core/GameScreens.h"
-#include "core/ObjectOps.h"
 #include "core/Prefs.h"
 #include "core/ProgressKeys.h"
 #include "core/ProgressionLog.h"
@@ -127,8 +125,7 @@ void LevelOpeners::btnNext()
         prefs::setInt(keys::levelLocked(n + 2), keys::kSet);
         openChapterLevel(n + 2);
     } else if (keys::isDifficultLevel(n)) {
-        setShown(m_level.screens().GameplayPanel, false);
-        m_navigation.btnPlay();
+        m_navigation.gameScreenToGrid();
         return;
     } else {
         m_level.selectedlevel = n + 1;

@@ -132,6 +132,11 @@ void Navigation::backToLevelGrid()
         return;
     m_level.ResetGameplay();
     closeScreens();
+    gameScreenToGrid();
+}
+
+void Navigation::gameScreenToGrid()
+{
     setShown(m_screens.GameplayPanel, false);
     btnPlay();
 }

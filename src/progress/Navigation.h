@@ -38,6 +38,8 @@ public:
 
     // The menus make way for the game screen (a level is set up).
     void showGameScreen();
+    // From the game screen straight to the level grid.
+    void gameScreenToGrid();
     bool levelSelectionShowing() const;
     bool settingsDrawerOpen() const;
     void setLevelSelectionShown(bool shown);
