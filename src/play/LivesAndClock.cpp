@@ -17,10 +17,6 @@ namespace spotdiff {
 
 namespace {
 
-// Two presses this close in time (and within 60 units) are a double tap, as the event system
-// counts them for the zoom.
-constexpr double kDoubleTapSeconds = 0.35;
-
 bool timedLevel(const LevelInPlay& level)
 {
     DownloadFile* d = level.positions();
@@ -155,19 +151,16 @@ void LivesAndClock::update()
     }
 
     if (input.primaryWentDown()) {
-        Vec2 at = input.primaryPosition();
-        m_level.touchPos = at;
-        double now = sc.time();
-        m_doubleTapPress = now - m_lastPressTime < kDoubleTapSeconds && (at - m_lastPressPosition).length() < 60;
-        m_lastPressTime = m_doubleTapPress ? -10 : now; // a third tap starts a new pair
-        m_lastPressPosition = at;
+        m_level.touchPos = input.primaryPosition();
+        m_doubleTapPress = input.primaryTapCount() == 2; // the input layer's rule, as the zoom sees it
+        m_lastPressTime = sc.time();
         if (m_pending.waiting && m_doubleTapPress)
             m_pending.waiting = false; // the pair was a double tap: a zoom, not a miss
     }
     // A waiting wrong tap counts once its double-tap window is over, or at once when another press
     // has begun that is not its pair.
     if (m_pending.waiting &&
-        (sc.time() - m_pending.pressTime >= kDoubleTapSeconds || (input.primaryWentDown() && !m_doubleTapPress))) {
+        (!DoubleTap::windowOpen(m_pending.pressTime, sc.time()) || (input.primaryWentDown() && !m_doubleTapPress))) {
         m_pending.waiting = false;
         if (m_level.startPlaying)
             applyWrongTap(m_pending.pressed.get(), m_pending.position);

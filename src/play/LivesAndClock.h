@@ -34,7 +34,6 @@ private:
     void levelTimeOver();
     LevelInPlay& m_level;
     double m_lastPressTime = -10;
-    Vec2 m_lastPressPosition;
     bool m_doubleTapPress = false; // the press now down is the second of a double tap (a zoom)
     struct PendingWrongTap {
         bool waiting = false;
