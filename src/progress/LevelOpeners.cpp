@@ -67,8 +67,13 @@ void LevelOpeners::openInternalLevel(int n)
     InternalLevels* table = InternalLevels::Instance;
     if (table && n >= 1 && static_cast<size_t>(n) <= table->levels.size()) {
         const InternalLevels::LevelsData& entry = table->levels[static_cast<size_t>(n - 1)];
-        if (Status shown = m_level.showLevelPictures(entry.ImageOrg, entry.ImageDifference); !shown)
+        if (Status shown = m_level.showLevelPictures(entry.ImageOrg, entry.ImageDifference); !shown) {
+            // A picture that cannot be shown would leave a level nobody can see: stop here too.
+            // FIXME: a layer whose pixels fail after a sound header is found only when first
+            // drawn (it then shows clear), and a JPEG cut short decodes with its rest grey.
             logError("level " + std::to_string(n) + ": " + shown.error());
+            return;
+        }
         if (DownloadFile* positions = m_level.positions())
             if (Status read = positions->readJsonFromFile(entry.jsonFile); !read) {
                 // A malformed positions text stops the opening here: no set-up, no screen change.
@@ -98,8 +103,10 @@ void LevelOpeners::OpenLevel(int n)
         logInfo("Level not available");
         return;
     }
-    if (Status shown = m_level.showLevelPictures(picture, difference); !shown)
+    if (Status shown = m_level.showLevelPictures(picture, difference); !shown) {
         logError("level " + std::to_string(n) + ": " + shown.error());
+        return;
+    }
     if (DownloadFile* positions = m_level.positions())
         if (Status read = positions->readJson(std::to_string(n)); !read) {
             // A malformed positions file stops the opening here.
