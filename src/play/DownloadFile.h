@@ -1,6 +1,6 @@
 #pragma once
 // The current level's positions record and its file: where the differences are and whether the
-// level runs against the clock. One instance (Instance), the game manager's _downloader.
+// level runs against the clock. One instance (Instance), the level in play's _downloader.
 //
 // The positions file is one compact JSON object {"istimer":false,"time":0,"levelsData":[{"x":"..",
 // "y":".."},...]} whose coordinates are texts in the picture content's local units (y up). A read
