@@ -1,14 +1,22 @@
 #include "app/Game.h"
 
+#include "app/ContentValidator.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "daily/Registry.h"
 #include "play/Registry.h"
 #include "progress/Registry.h"
 #include "services/Registry.h"
 
 #include <cstdlib>
 #include <iostream>
+
+#if __has_include("daily/BuiltInContent.h")
+#include "daily/BuiltInContent.h"
+#include "daily/GeneratorContentSource.h"
+#define SPOTDIFF_HAS_BUILT_IN_CONTENT 1
+#endif
 
 #ifndef SPOTDIFF_RESOURCE_DIR
 #define SPOTDIFF_RESOURCE_DIR "resources"
@@ -27,9 +35,39 @@ void registerComponents()
     registerPlayComponents(ComponentRegistry::instance());
     registerProgressComponents(ComponentRegistry::instance());
     registerServiceComponents(ComponentRegistry::instance());
+    registerDailyComponents(ComponentRegistry::instance());
 }
 
 } // namespace
+
+// One download path for every flow; behind it a web server when one is configured, else the built-in
+// source. --offline: no source at all.
+void Game::setUpContent(Game& game, const Settings& settings)
+{
+    const GameOptions& o = game.m_options;
+    std::unique_ptr<ContentSource> source;
+    if (o.offline) {
+        game.m_reachability = std::make_unique<FixedReachability>(false);
+    } else if (!settings.contentUrl.empty()) {
+        source = std::make_unique<HttpContentSource>(*game.m_http, settings.contentUrl);
+        if (o.reachable)
+            game.m_reachability = std::make_unique<FixedReachability>(*o.reachable);
+        else
+            game.m_reachability = std::make_unique<ProbeReachability>(settings.contentUrl);
+        logInfo("content from " + settings.contentUrl);
+    } else {
+#ifdef SPOTDIFF_HAS_BUILT_IN_CONTENT
+        source = std::make_unique<GeneratorContentSource<BuiltInContent>>();
+        logInfo("content from the built-in source");
+#else
+        // FIXME: the built-in content source is missing; without a content server nothing is fetched.
+        logInfo("no content server configured and no built-in source: nothing will be fetched");
+#endif
+        game.m_reachability = std::make_unique<FixedReachability>(o.reachable.value_or(true));
+    }
+    game.m_content = std::make_unique<ContentDownloads>(std::move(source), *game.m_reachability, o.dataDir,
+                                                        validateContentFile);
+}
 
 std::filesystem::path Game::defaultResourceDir()
 {
@@ -68,6 +106,8 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options)
     }
     if (o.contentUrl)
         settings.contentUrl = *o.contentUrl;
+    if (o.contentCaFile)
+        settings.contentCaFile = o.contentCaFile->string();
     if (settings.authoringFolder.empty())
         settings.authoringFolder = o.dataDir / "authoring";
 
@@ -88,6 +128,9 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options)
     Clock::fix(o.now);
     game->m_http = std::make_unique<HttpClient>();
     game->m_http->setReachable(!o.offline);
+    if (!settings.contentCaFile.empty())
+        game->m_http->setCaFile(settings.contentCaFile);
+    setUpContent(*game, settings);
 
     Services& services = Services::get();
     services = Services {};
@@ -95,6 +138,8 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options)
     services.audio = game->m_audio.get();
     services.prefs = game->m_prefs.get();
     services.http = game->m_http.get();
+    services.content = game->m_content.get();
+    services.reachability = game->m_reachability.get();
     services.resourceDir = o.resourceDir;
     services.dataDir = o.dataDir;
     services.developer = o.developer;
@@ -135,6 +180,9 @@ Game::~Game()
     services.audio = nullptr;
     services.prefs = nullptr;
     services.http = nullptr;
+    services.content = nullptr;
+    services.reachability = nullptr;
+    m_content.reset();
     Clock::fix(std::nullopt);
 }
 

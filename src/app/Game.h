@@ -3,7 +3,9 @@
 // main() and the test harness both boot it through here, so tests run the real game.
 #include "app/GameOptions.h"
 #include "platform/Engine.h"
+#include "platform/ContentDownloads.h"
 #include "platform/HttpClient.h"
+#include "platform/Reachability.h"
 #include "platform/Layout.h"
 #include "platform/PreferenceStore.h"
 #include "platform/RenderBackend.h"
@@ -13,6 +15,8 @@
 #include <memory>
 
 namespace spotdiff {
+
+struct Settings;
 
 class Game {
 public:
@@ -28,6 +32,10 @@ public:
     PreferenceStore& prefs() { return *m_prefs; }
     RenderBackend* backend() { return m_render.get(); }
     const GameOptions& options() const { return m_options; }
+    HttpClient& http() { return *m_http; }
+    ContentDownloads& content() { return *m_content; }
+    // The reachability when it is fixed (--offline, the built-in source, a test's choice); else null.
+    FixedReachability* fixedReachability() { return dynamic_cast<FixedReachability*>(m_reachability.get()); }
 
     // The built-in resources when none are given: the build tree's, or SPOTDIFF_RESOURCES.
     static std::filesystem::path defaultResourceDir();
@@ -35,11 +43,14 @@ public:
 
 private:
     Game() = default;
+    static void setUpContent(Game& game, const Settings& settings);
     GameOptions m_options;
     // Declared in the order they are made; destroyed in reverse, so the scene goes before the
     // back ends its pictures and texts live on.
     std::unique_ptr<PreferenceStore> m_prefs;
     std::unique_ptr<HttpClient> m_http;
+    std::unique_ptr<Reachability> m_reachability;
+    std::unique_ptr<ContentDownloads> m_content;
     std::unique_ptr<RenderBackend> m_render;
     std::unique_ptr<AudioBackend> m_audio;
     std::unique_ptr<Scene> m_scene;

@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 
+#include "platform/ContentDownloads.h"
 #include "platform/HttpClient.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
@@ -39,6 +40,8 @@ void Engine::frame()
 
     if (HttpClient* http = Services::get().http)
         http->poll();
+    if (ContentDownloads* content = Services::get().content)
+        content->poll();
     if (m_beforeStep)
         m_beforeStep();
     m_scene.step(dt);

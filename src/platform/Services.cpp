@@ -1,6 +1,8 @@
 #include "platform/Services.h"
 
+#include "platform/ContentDownloads.h"
 #include "platform/Log.h"
+#include "platform/Reachability.h"
 
 namespace spotdiff {
 
@@ -8,6 +10,15 @@ Services& Services::get()
 {
     static Services services;
     return services;
+}
+
+bool Services::networkReachable() const
+{
+    if (offline)
+        return false;
+    if (content)
+        return content->reachable();
+    return reachability ? reachability->reachable() : false;
 }
 
 void Services::playEffect(const std::string& clip, float volume)

@@ -11,12 +11,16 @@ namespace spotdiff {
 
 class PreferenceStore;
 class HttpClient;
+class ContentDownloads;
+class Reachability;
 
 struct Services {
     RenderBackend* render = nullptr;
     AudioBackend* audio = nullptr;
     PreferenceStore* prefs = nullptr;
     HttpClient* http = nullptr;
+    ContentDownloads* content = nullptr;   // the content tree's files (server or built-in source)
+    const Reachability* reachability = nullptr;
     std::filesystem::path resourceDir; // built-in resources (layout, levels, sounds)
     std::filesystem::path dataDir;     // the player's persistent data
     bool developer = false;            // developer keys on
@@ -25,6 +29,9 @@ struct Services {
     bool offline = false;              // --offline: the network counts as unreachable
 
     static Services& get();
+
+    // Whether the network counts as reachable for content (false with --offline or no source).
+    bool networkReachable() const;
 
     // Loads a sound once per run and plays it, unless effects are muted.
     void playEffect(const std::string& clip, float volume = 1);

@@ -1,6 +1,7 @@
 #pragma once
 // The game screen's manager: the single instance every other part reaches for the screens, the
 // player's progress and the messages.
+#include "daily/ChapterDownloads.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Result.h"
@@ -55,6 +56,8 @@ public:
     void DownloadCategory();
     void CheckCategoryDownloaded();
     void downloadTimeoutStep(float deltaTime);
+    // Seeds missing remote-configuration keys with their defaults (never overwrites).
+    void setDefaultConfigValues();
     // Navigation.
     void btnPlay();
     void btnBack();
@@ -287,6 +290,9 @@ public:
     class SoundManager* sounds() const; // the component on soundManager
 
 private:
+    // Ends a chapter attempt that failed or timed out: loader hidden, counter reset, the message shown.
+    void categoryDownloadFailed();
+    ChapterDownloads m_chapterDownloads;
     // Wiring of this section, called from the constructor, declareFields and awake.
     void bindPlayActions();
     void declarePlayFields(FieldBinder& binder);

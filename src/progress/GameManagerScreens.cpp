@@ -24,6 +24,7 @@
 #include "progress/ProgressKeys.h"
 #include "progress/ThemeManager.h"
 #include "services/AdsManager.h"
+#include "services/RemoteConfigs.h"
 
 #include <algorithm>
 #include <charconv>
@@ -74,7 +75,7 @@ int numberAfter(const std::string& name, std::string_view prefix)
     return n;
 }
 
-bool networkReachable() { return !Services::get().offline; }
+bool networkReachable() { return Services::get().networkReachable(); }
 
 } // namespace
 
@@ -469,7 +470,30 @@ void GameManager::DownloadCategory()
     if (CatDownloadFiller && CatDownloadFiller->image())
         CatDownloadFiller->image()->fillAmount = 0;
     setLabel(catDownloadCounter, "0 of 20");
+    if (!downloadingCategory)
+        return;
+    // The time-out counts from the last progress: a chapter is several megabytes.
+    ChapterDownloads::Callbacks callbacks;
+    callbacks.progress = [this](int levels) {
+        sessionTimeoutTime = 10;
+        setLabel(catDownloadCounter, std::to_string(levels) + " of 20");
+        if (CatDownloadFiller && CatDownloadFiller->image())
+            CatDownloadFiller->image()->fillAmount = static_cast<float>(levels) / 20.f;
+    };
+    callbacks.done = [this](int first, int last) {
+        m_chapterDownloads.abandon();
+        catStartID = first;
+        catEndID = last;
+        CheckCategoryDownloaded();
+    };
+    callbacks.failed = [this](const std::string&) {
+        m_chapterDownloads.abandon();
+        categoryDownloadFailed();
+    };
+    m_chapterDownloads.start(catName, &gameObject(), std::move(callbacks));
 }
+
+void GameManager::setDefaultConfigValues() { RemoteConfigs::setDefaultConfigValues(); }
 
 void GameManager::downloadTimeoutStep(float deltaTime)
 {
@@ -478,6 +502,12 @@ void GameManager::downloadTimeoutStep(float deltaTime)
     sessionTimeoutTime -= deltaTime;
     if (sessionTimeoutTime > 0)
         return;
+    m_chapterDownloads.abandon();
+    categoryDownloadFailed();
+}
+
+void GameManager::categoryDownloadFailed()
+{
     setShown(DownloadCategoryLoader, false);
     if (CatDownloadFiller && CatDownloadFiller->image())
         CatDownloadFiller->image()->fillAmount = 0;

@@ -45,6 +45,8 @@ GameHarness::GameHarness(HarnessOptions options)
     o.developer = options.developer;
     o.offline = options.offline;
     o.contentUrl = options.contentUrl;
+    o.contentCaFile = options.contentCaFile;
+    o.reachable = options.reachable;
     o.now = Clock::parse(options.now);
     auto booted = Game::boot(o);
     if (!booted.ok())
@@ -68,6 +70,22 @@ void GameHarness::frames(int count)
 }
 
 void GameHarness::seconds(float s) { frames(static_cast<int>(std::ceil(s / Engine::kFixedStep - 1e-3f))); }
+
+bool GameHarness::waitDownloads(std::chrono::seconds limit)
+{
+    auto until = std::chrono::steady_clock::now() + limit;
+    ContentDownloads& content = m_game->content();
+    frames(1);
+    while (content.inFlight() > 0) {
+        auto left = until - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return false;
+        content.waitForProgress(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left),
+                                         std::chrono::milliseconds(250)));
+        frames(1); // the tasks of what ended run, and may start more
+    }
+    return true;
+}
 
 GameObject* GameHarness::shown(const std::string& name) const
 {

@@ -65,6 +65,12 @@ void TestHttpServer::route(const std::string& path, Route r)
     m_routes[path] = std::move(r);
 }
 
+void TestHttpServer::fallback(Route r)
+{
+    std::lock_guard lock(m_mutex);
+    m_fallback = std::move(r);
+}
+
 int TestHttpServer::requests(const std::string& path) const
 {
     std::lock_guard lock(m_mutex);
@@ -128,6 +134,9 @@ void TestHttpServer::serve(int fd)
         ++m_requests[path];
         if (auto it = m_routes.find(path); it != m_routes.end()) {
             r = it->second;
+            known = true;
+        } else if (m_fallback) {
+            r = *m_fallback;
             known = true;
         }
     }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,8 @@ public:
     // "http://127.0.0.1:PORT/"
     std::string baseUrl() const;
     void route(const std::string& path, Route route);
+    // What a path without a route gets (a 404 unless set).
+    void fallback(Route route);
     int requests(const std::string& path) const;
     void stop();
 
@@ -43,6 +46,7 @@ private:
     std::thread m_acceptor;
     mutable std::mutex m_mutex;
     std::map<std::string, Route> m_routes;
+    std::optional<Route> m_fallback;
     std::map<std::string, int> m_requests;
     std::vector<std::thread> m_workers;
     std::vector<int> m_open;
