@@ -108,6 +108,9 @@ NginxServer::NginxServer(fs::path root) : m_root(std::move(root))
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a folder for nginx");
     m_dir = pattern;
+    // nginx's workers drop to an unprivileged user when started as root: they must be able to read the tree.
+    fs::permissions(m_root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
     const fs::path certs = m_dir / "certs";
     fs::create_directories(certs);
     fs::create_directories(m_dir / "logs");

@@ -144,8 +144,12 @@ void TestHttpServer::serve(int fd)
         r.status = 404;
         r.body = "not here";
     }
-    std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) +
-                       "\r\nContent-Length: " + std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n";
+    std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) + "\r\n";
+    if (r.sendLength)
+        head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+    if (!r.location.empty())
+        head += "Location: " + r.location + "\r\n";
+    head += "Connection: close\r\n\r\n";
     bool ok = sendAll(fd, head.data(), head.size());
     if (ok && r.stallBeforeBody.count() > 0) {
         auto until = std::chrono::steady_clock::now() + r.stallBeforeBody;

@@ -19,6 +19,8 @@ struct Route {
     long cutAfter = -1;                          // close the connection after this many body bytes
     std::chrono::milliseconds chunkDelay {0};    // pause between 1 KiB chunks of the body
     std::chrono::milliseconds stallBeforeBody {0}; // send the headers, then nothing for this long
+    bool sendLength = true;                      // false: no Content-Length, the body ends at the close
+    std::string location;                        // a Location header (redirects)
 };
 
 class TestHttpServer {
