@@ -162,8 +162,6 @@ TEST_F(ContentServer, NoFailureLeavesAFileOrTouchesAnythingElse)
     test::Route huge {200, std::string(9u << 20, 'x')};
     huge.sendLength = false;
     faults.route("/huge-unannounced.jpg", huge);
-    test::Route toPlain {302, ""};
-    toPlain.location = faults.baseUrl() + "cut.jpg";
 
     struct Case {
         const char* name;

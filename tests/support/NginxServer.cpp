@@ -218,6 +218,8 @@ std::string NginxServer::baseUrl() const { return "https://127.0.0.1:" + std::to
 
 int NginxServer::requests(const std::string& path) const
 {
+    // nginx logs a request just after its answer went out: give the last one time to be written.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::ifstream log(m_dir / "logs/access.log");
     std::string line;
     int count = 0;

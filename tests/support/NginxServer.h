@@ -27,7 +27,7 @@ public:
     // A CA that signed nothing this server shows: trusting only it must refuse the server.
     const std::filesystem::path& otherCaFile() const { return m_otherCaFile; }
     const std::filesystem::path& root() const { return m_root; }
-    // Lines of nginx's access log that asked for this path ("/Remote.json").
+    // Requests for this path ("/Remote.json") in nginx's access log.
     int requests(const std::string& path) const;
 
     // Whether nginx (and openssl) are on this machine.
