@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/Reachability.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -35,7 +36,9 @@ ContentDownloads::ContentDownloads(std::unique_ptr<ContentSource> source, const 
 {
     if (size_t removed = removeStaleFiles(m_dataDir))
         logInfo("removed " + std::to_string(removed) + " unfinished download(s) from " + m_dataDir.string());
-    for (unsigned i = 0; i < std::max(1u, checkThreads); ++i)
+    if (checkThreads == 0)
+        checkThreads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    for (unsigned i = 0; i < checkThreads; ++i)
         m_checkers.emplace_back([this] { checkLoop(); });
 }
 
@@ -150,13 +153,15 @@ void ContentDownloads::waitForProgress(std::chrono::milliseconds limit)
     auto until = std::chrono::steady_clock::now() + limit;
     size_t before = m_fetches.size();
     while (!m_fetches.empty() && m_fetches.size() == before && std::chrono::steady_clock::now() < until) {
-        m_source->waitForActivity(std::chrono::milliseconds(5));
+        if (m_source->inFlight() > 0) {
+            m_source->waitForActivity(std::chrono::milliseconds(2));
+        } else {
+            // Only checks are left: wake when one ends rather than polling the network.
+            std::unique_lock lock(m_mutex);
+            m_checkedSignal.wait_for(lock, std::chrono::milliseconds(5), [this] { return !m_checked.empty(); });
+        }
         poll();
-        std::unique_lock lock(m_mutex);
-        if (m_checked.empty() && !m_checks.empty())
-            m_checkedSignal.wait_for(lock, std::chrono::milliseconds(5));
     }
-    poll();
 }
 
 void ContentDownloads::checkLoop()

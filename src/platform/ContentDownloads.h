@@ -53,9 +53,10 @@ public:
     // Checks a fetched file before it counts; runs on a worker thread.
     using Validator = std::function<Status(const std::filesystem::path& file, ContentKind kind)>;
 
-    // source may be null: no source at all (--offline), every fetch fails at once.
+    // source may be null: no source at all (--offline), every fetch fails at once. checkThreads 0:
+    // one per core, at most 8 (a chapter's 40 pictures are checked as they land).
     ContentDownloads(std::unique_ptr<ContentSource> source, const Reachability& reachability,
-                     std::filesystem::path dataDir, Validator validator, unsigned checkThreads = 2);
+                     std::filesystem::path dataDir, Validator validator, unsigned checkThreads = 0);
     ~ContentDownloads();
     ContentDownloads(const ContentDownloads&) = delete;
     ContentDownloads& operator=(const ContentDownloads&) = delete;
