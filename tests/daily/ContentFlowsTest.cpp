@@ -4,6 +4,8 @@
 #include "daily/ChapterDownloads.h"
 #include "daily/EventFileDownloads.h"
 #include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/ScrollArea.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -182,8 +185,22 @@ TEST_F(ContentFlows, AChapterDownloadsFromItsButtonAndItsFirstLevelPlays)
     ASSERT_TRUE(h.tap("btnPlay"));
     pressDownload(h, "Chapter6");
     ASSERT_TRUE(h.isShown("DownloadCategoryLoader"));
-    ASSERT_TRUE(h.waitDownloads());
+    // The counter and the bar follow the levels as they complete.
+    GameManager& gm = *GameManager::Instance;
+    std::vector<int> counts;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (h.game().content().inFlight() > 0 && std::chrono::steady_clock::now() < until) {
+        h.game().content().waitForProgress(std::chrono::milliseconds(250));
+        h.frames(1);
+        const std::string counter = gm.catDownloadCounter->text()->text();
+        ASSERT_EQ(counter.substr(counter.find(' ')), " of 20") << counter;
+        counts.push_back(std::stoi(counter));
+        EXPECT_FLOAT_EQ(gm.CatDownloadFiller->image()->fillAmount, static_cast<float>(counts.back()) / 20.f);
+    }
     h.frames(2);
+    ASSERT_FALSE(counts.empty());
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_EQ(counts.back(), 20);
     EXPECT_FALSE(h.isShown("DownloadCategoryLoader"));
     EXPECT_EQ(GameManager::Instance->catStartID, 101);
     EXPECT_EQ(GameManager::Instance->catEndID, 120);
