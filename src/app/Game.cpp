@@ -55,6 +55,9 @@ void Game::setUpContent(Game& game, const Settings& settings)
         else
             game.m_reachability = std::make_unique<ProbeReachability>(settings.contentUrl);
         logInfo("content from " + settings.contentUrl);
+    } else if (o.makeBuiltInSource) {
+        source = o.makeBuiltInSource();
+        game.m_reachability = std::make_unique<FixedReachability>(o.reachable.value_or(true));
     } else {
 #ifdef SPOTDIFF_HAS_BUILT_IN_CONTENT
         source = std::make_unique<GeneratorContentSource<BuiltInContent>>();

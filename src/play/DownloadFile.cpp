@@ -1,5 +1,6 @@
 #include "play/DownloadFile.h"
 
+#include "daily/ContentFiles.h"
 #include "platform/CanvasGroup.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -27,6 +28,8 @@ DownloadFile::~DownloadFile()
     if (Instance == this)
         Instance = nullptr;
 }
+
+PicturePtr DownloadFile::LoadSprite(const std::filesystem::path& path) { return ContentFiles::LoadSprite(path); }
 
 void DownloadFile::awake()
 {

@@ -7,9 +7,11 @@
 // replaces the whole record; a malformed text leaves it as it was and reports the error, and the
 // caller stops whatever it was opening.
 #include "platform/Component.h"
+#include "platform/Picture.h"
 #include "platform/Result.h"
 #include "platform/Task.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,9 @@ public:
     static Task SaveToDisk(std::string json);
     // The capture key: ServerData's positions become those of the markers on screen, then writeJson.
     void captureMarkers();
+
+    // A cached JPEG or PNG (full path) as a picture, or nothing (ContentFiles::LoadSprite).
+    static PicturePtr LoadSprite(const std::filesystem::path& path);
 
     static Result<LevelsList> parse(const std::string& text);
     static std::string toJson(const LevelsList& list);

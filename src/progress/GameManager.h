@@ -4,6 +4,7 @@
 #include "daily/ChapterDownloads.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/Picture.h"
 #include "platform/Result.h"
 #include "platform/Task.h"
 
@@ -58,6 +59,8 @@ public:
     void downloadTimeoutStep(float deltaTime);
     // Seeds missing remote-configuration keys with their defaults (never overwrites).
     void setDefaultConfigValues();
+    // A cached JPEG or PNG (full path) as a picture, or nothing (ContentFiles::LoadSprite).
+    static PicturePtr LoadSprite(const std::filesystem::path& path);
     // Navigation.
     void btnPlay();
     void btnBack();

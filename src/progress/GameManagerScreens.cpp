@@ -3,6 +3,7 @@
 // rating and the store links. The level-play half of GameManager lives in GameManager.cpp.
 #include "progress/GameManager.h"
 
+#include "daily/ContentFiles.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/CanvasGroup.h"
@@ -494,6 +495,8 @@ void GameManager::DownloadCategory()
 }
 
 void GameManager::setDefaultConfigValues() { RemoteConfigs::setDefaultConfigValues(); }
+
+PicturePtr GameManager::LoadSprite(const std::filesystem::path& path) { return ContentFiles::LoadSprite(path); }
 
 void GameManager::downloadTimeoutStep(float deltaTime)
 {

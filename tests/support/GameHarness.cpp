@@ -47,6 +47,7 @@ GameHarness::GameHarness(HarnessOptions options)
     o.contentUrl = options.contentUrl;
     o.contentCaFile = options.contentCaFile;
     o.reachable = options.reachable;
+    o.makeBuiltInSource = options.makeBuiltInSource;
     o.now = Clock::parse(options.now);
     auto booted = Game::boot(o);
     if (!booted.ok())

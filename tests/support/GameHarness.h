@@ -22,6 +22,7 @@ struct HarnessOptions {
     std::optional<std::string> contentUrl;
     std::optional<std::filesystem::path> contentCaFile;
     std::optional<bool> reachable; // fixed reachability instead of probing the content host
+    std::function<std::unique_ptr<ContentSource>()> makeBuiltInSource; // in place of the built-in source
     std::filesystem::path resourceDir; // empty: the build's resources
 };
 
