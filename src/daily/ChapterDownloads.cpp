@@ -95,21 +95,28 @@ Task ChapterDownloads::run(std::shared_ptr<Attempt> attempt)
                     attempt->fetches.push_back(services.content->fetch(folder + file, file));
     }
     int reported = -1;
+    size_t finishedBefore = 0;
     std::string failure;
     while (true) {
         bool allFinished = true;
+        size_t finished = 0;
         for (const auto& f : attempt->fetches) {
-            if (!f->finished())
+            if (!f->finished()) {
                 allFinished = false;
-            else if (!f->succeeded() && failure.empty())
+                continue;
+            }
+            ++finished;
+            if (!f->succeeded() && failure.empty())
                 failure = f->error();
         }
         if (!services.content && failure.empty())
             failure = "there is no content source";
         if (!attempt->abandoned && failure.empty()) {
             int done = levelsPresent(attempt->chapter);
-            if (done != reported) {
+            // Every file that lands is progress, a level that completes shows on the counter.
+            if (done != reported || finished != finishedBefore) {
                 reported = done;
+                finishedBefore = finished;
                 if (attempt->callbacks.progress)
                     attempt->callbacks.progress(done);
             }

@@ -19,7 +19,7 @@ class GameObject;
 class ChapterDownloads {
 public:
     struct Callbacks {
-        std::function<void(int levelsDone)> progress;           // a level became complete
+        std::function<void(int levelsDone)> progress;           // a file landed (levelsDone: complete levels)
         std::function<void(int firstLevel, int lastLevel)> done; // all 20 present
         std::function<void(const std::string& error)> failed;   // a file failed (not after abandon())
     };

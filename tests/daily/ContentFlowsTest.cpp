@@ -13,6 +13,7 @@
 #include "progress/GameManager.h"
 #include "support/GameHarness.h"
 #include "support/NginxServer.h"
+#include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace spotdiff::test {
 namespace {
@@ -251,6 +253,47 @@ TEST_F(ContentFlows, AFailedChapterKeepsOnlyWholeLevelsAndARetryFetchesWhatIsMis
     EXPECT_EQ(ChapterDownloads::levelsPresent(7), 20);
     EXPECT_EQ(s_nginx->requests("/Chapters/Chapter7/121.jpg"), 1) << "a whole level is not fetched again";
     EXPECT_EQ(s_nginx->requests("/Chapters/Chapter7/130.jpg"), 2);
+}
+
+} // namespace
+} // namespace spotdiff::test
+
+namespace spotdiff::test {
+namespace {
+
+// A slow link: every file of Chapter8 takes a second of real time. Game time runs four times as fast
+// as real time here, so the whole chapter takes far longer than 10 s of game time, but no gap between
+// two files comes near it: the limit counts from the last progress, and the chapter completes.
+TEST(ChapterTimeout, CountsFromTheLastProgressNotFromThePress)
+{
+    TestHttpServer server;
+    const fs::path level = Game::defaultResourceDir() / "Levels_Internal";
+    for (int n = 141; n <= 160; ++n) {
+        const std::string s = std::to_string(n);
+        const fs::path from = level / std::to_string(n - 140);
+        for (auto [file, source] : {std::pair {s + ".jpg", from / "Org.jpg"}, {"d" + s + ".png", from / "Diff.png"},
+                                    {s + ".json", from / (std::to_string(n - 140) + ".json")}})
+            server.route("/Chapters/Chapter8/" + file, {200, readFile(source), -1, std::chrono::milliseconds(0),
+                                                        std::chrono::milliseconds(1000)});
+    }
+    HarnessOptions o;
+    o.offline = false;
+    o.contentUrl = server.baseUrl();
+    o.reachable = true;
+    GameHarness h(o);
+    ASSERT_TRUE(h.tap("btnPlay"));
+    GameObject* button = h.scene().findIncludingInactive("Chapter8")->findChild("btnDownloadCategory");
+    h.scene().findIncludingInactive("LevelsViewport")->getComponent<ScrollArea>()->scrollIntoView(*button);
+    h.tapAt(button->worldBounds().center());
+    const double pressed = h.scene().time();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (GameManager::Instance->downloadingCategory && std::chrono::steady_clock::now() < until) {
+        h.frames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(1000000 / 240));
+    }
+    EXPECT_GT(h.scene().time() - pressed, 10.0) << "the chapter took longer than the limit in all";
+    EXPECT_EQ(h.prefs().getInt("CategoryUnlock_Chapter8"), 5);
+    EXPECT_NE(h.text("MessageText"), "Downloading failed. Please try again.");
 }
 
 } // namespace
