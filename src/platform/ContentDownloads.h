@@ -4,7 +4,8 @@
 // what it claims to be, and only then put under its name.
 //
 //     auto f = Services::get().content->fetch("DailyChallenges/Original/7_Mar_2027.jpg", "7_Mar_2027.jpg");
-//     co_await WaitUntil {[f] { return f->finished(); }};
+//     WaitUntil arrived {[f] { return f->finished(); }};
+//     co_await arrived;
 //     if (f->succeeded()) ...
 //
 // NOTE: a body lands under a temporary name ("NAME.ID.fetch"); worker threads check it (a picture that

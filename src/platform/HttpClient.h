@@ -5,13 +5,16 @@
 // failed download never counts as present. TLS certificates and host names are verified.
 //
 //     auto d = Services::get().http->get(url, dataDir / "7_Mar_2024.jpg");
-//     co_await WaitUntil {[d] { return d->finished(); }};
+//     WaitUntil done {[d] { return d->finished(); }};
+//     co_await done;
 //     if (d->succeeded()) ...
 //
 // NOTE: a body is capped (maxBytes), both by the announced length and by what actually arrives, so a
 // server cannot fill the disk. A transfer slower than minBytesPerSecond for stallTimeout fails. From
-// an https address only https redirects are followed. The file and its folder are synced before and
-// after the rename, so a power cut leaves either no file or the whole one.
+// an https address only https redirects are followed. A body shorter than its Content-Length fails;
+// one sent without a length and ended by a clean close cannot be told from a whole one here, which is
+// why content files are also checked for what they claim to be (ContentDownloads). The file and its
+// folder are synced before and after the rename, so a power cut leaves either no file or the whole one.
 #include "platform/Result.h"
 
 #include <chrono>

@@ -245,7 +245,7 @@ void writeContentTree(const fs::path& root, const fs::path& levels, const std::s
         copyFile(level(i + 1, "json"), root / "Events/Chapter1/Positions" / (n + ".json"));
     }
     copyFile(level(12, "Org.jpg"), root / "Events/Chapter1/Postcard.jpg");
-    write(root / "Events/EventData.json", R"({"Title":"Winter Fair","StartDate":"1_Dec_2026","EndDate":"31_Dec_2026","Chapters":1})");
+    write(root / "Events/EventData.json", R"({"hasEvent":true,"Title":"Winter Fair","StartDate":"1_12_2026","EndDate":"31_12_2026","NumberOfChapters":1})");
     for (int n = 101; n <= 120; ++n) {
         const std::string s = std::to_string(n);
         copyFile(level(n - 100, "Org.jpg"), root / "Chapters/Chapter6" / (s + ".jpg"));
