@@ -14,7 +14,7 @@ namespace spotdiff {
 struct GameOptions {
     std::filesystem::path dataDir;     // empty: the XDG data home
     std::filesystem::path configDir;   // empty: the XDG config home
-    std::filesystem::path resourceDir; // empty: the build's resources
+    std::filesystem::path resourceDir; // empty: Game::defaultResourceDir()
     std::optional<std::string> contentUrl;  // a content server's base address; overrides the settings file
     std::optional<std::filesystem::path> contentCaFile; // trust these CA certificates for it (PEM)
     // Fixes the network's reachability instead of probing the content host (tests).

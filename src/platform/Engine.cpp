@@ -1,7 +1,5 @@
 #include "platform/Engine.h"
 
-#include "platform/ContentDownloads.h"
-#include "platform/HttpClient.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -38,10 +36,7 @@ void Engine::frame()
         m_quit = true;
     m_events.process(m_scene, m_frameEvents, m_scene.time());
 
-    if (HttpClient* http = Services::get().http)
-        http->poll();
-    if (ContentDownloads* content = Services::get().content)
-        content->poll();
+    Services::get().poll(m_scene.time());
     if (m_beforeStep)
         m_beforeStep();
     m_scene.step(dt);

@@ -1,8 +1,13 @@
 #include "platform/Services.h"
 
 #include "platform/ContentDownloads.h"
+#include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Reachability.h"
+#include "platform/services/AdProvider.h"
+#include "platform/services/AnalyticsSink.h"
+#include "platform/services/Notifications.h"
+#include "platform/services/ReviewClient.h"
 
 namespace spotdiff {
 
@@ -19,6 +24,22 @@ bool Services::networkReachable() const
     if (content)
         return content->reachable();
     return reachability ? reachability->reachable() : false;
+}
+
+void Services::poll(double gameTime)
+{
+    if (http)
+        http->poll();
+    if (content)
+        content->poll();
+    if (ads)
+        ads->poll(gameTime);
+    if (review)
+        review->poll();
+    if (notifications)
+        notifications->poll();
+    if (analytics)
+        analytics->poll();
 }
 
 void Services::playEffect(const std::string& clip, float volume)

@@ -1,6 +1,8 @@
 #pragma once
-// What the engine was started with: the back ends, the folders, the store. Set once by the app (or
-// a test harness) before the layout is loaded; anything may be null in a unit test.
+// What the engine was started with: the back ends, the folders, the store and the platform's
+// service layers (ads, analytics, review, haptics, notifications, system services, the clock).
+// Set once by the app (or a test harness, which installs recording doubles) before the layout is
+// loaded; anything may be null in a unit test, and the game checks before it calls.
 #include "platform/RenderBackend.h"
 
 #include <filesystem>
@@ -13,6 +15,13 @@ class PreferenceStore;
 class HttpClient;
 class ContentDownloads;
 class Reachability;
+class AdProvider;
+class AnalyticsSink;
+class ReviewClient;
+class Haptics;
+class Notifications;
+class SystemServices;
+class Clock;
 
 struct Services {
     RenderBackend* render = nullptr;
@@ -21,6 +30,13 @@ struct Services {
     HttpClient* http = nullptr;
     ContentDownloads* content = nullptr;   // the content tree's files (server or built-in source)
     const Reachability* reachability = nullptr;
+    AdProvider* ads = nullptr;
+    AnalyticsSink* analytics = nullptr;
+    ReviewClient* review = nullptr;
+    Haptics* haptics = nullptr;
+    Notifications* notifications = nullptr;
+    SystemServices* system = nullptr;
+    Clock* clock = nullptr;
     std::filesystem::path resourceDir; // built-in resources (layout, levels, sounds)
     std::filesystem::path dataDir;     // the player's persistent data
     bool developer = false;            // developer keys on
@@ -32,6 +48,9 @@ struct Services {
 
     // Whether the network counts as reachable for content (false with --offline or no source).
     bool networkReachable() const;
+    // Once a frame, before the scene's step: downloads and the layers hand over what has arrived,
+    // so every callback runs on the frame thread. gameTime: the scene's time in seconds.
+    void poll(double gameTime);
 
     // Loads a sound once per run and plays it, unless effects are muted.
     void playEffect(const std::string& clip, float volume = 1);

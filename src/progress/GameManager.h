@@ -97,8 +97,6 @@ public:
     Color TopNotchPlayColor {1, 1, 1, 1};
     // Colours an object made from a template after launch (icons, hearts, bubbles) for the theme.
     void themeObject(GameObject& object) const;
-    int lightVibrations = 0; // haptic taps played this run (the desktop has no haptics)
-    int hardVibrations = 0;
     // Coins, rating, store links.
     void btnMoreCoins();
     void btnAdMoreCoins();
@@ -111,7 +109,6 @@ public:
     void btnMoreGames();
     void OpenUrl(const std::string& url);
     Task requestReview();
-    std::string lastOpenedUrl; // the last address handed to the system
     void playClick();
 
     // Screen state.
@@ -124,7 +121,6 @@ public:
     int catEndID = 0;
     float sessionTimeoutTime = 0;
     std::vector<int> CategoriesScrollerText;
-    bool quitRequested = false; // btnExitGame asked the app to close
     // Lock bubble bookkeeping: the level whose bubble is up, and whether the current press closed it.
     int bubbleLevel = 0;
     bool bubbleClosedByPress = false;

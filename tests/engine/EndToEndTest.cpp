@@ -165,6 +165,40 @@ TEST_F(EndToEnd, PrefsSubcommandPrintsAndWritesTheStore)
     EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
+// The desktop's own service layers in the real binary: no ad network, so a video offer says so and
+// pays nothing (the balance stays at the first-run gift); progression events land in the data folder by the time the game has quit.
+TEST_F(EndToEnd, DesktopOffersNoVideoAndWritesProgressionEventsToTheDataFolder)
+{
+    const char* play = R"(wait 5.1
+tap btnMoreCoins
+tap btnAdMoreCoins
+frames 3
+expect-text MessageText No ads available!
+expect-pref TotalCoins 50
+tap HideMessagePanel
+tap btnMoreCoinsClose
+tap btnPlay
+tap btnLevel2
+wait 2
+expect-shown GameplayPanel
+quit
+)";
+    std::string home = (dir / "home").string();
+    std::string env = "env HOME=" + home + " XDG_DATA_HOME=" + home + "/data XDG_CONFIG_HOME=" + home +
+                      "/config XDG_CACHE_HOME=" + home + "/cache ";
+    ProcessRun r = run(env + game("--headless --fixed-step --now 2026-12-24T10:00 --script " + script(play).string()));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(dir / "data" / "analytics.jsonl");
+    std::vector<nlohmann::json> events;
+    for (std::string line; std::getline(in, line);)
+        events.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["name"], "Level_2_Started");
+    EXPECT_EQ(events[0]["status"], "start");
+    EXPECT_EQ(events[0]["levelType"], "Internal");
+    EXPECT_EQ(events[0]["time"].get<std::string>().substr(0, 16), "2026-12-24T10:00");
+}
+
 TEST_F(EndToEnd, RealWindowUnderXvfb)
 {
     if (run("command -v xvfb-run").exitCode != 0)

@@ -145,8 +145,52 @@ TEST(Finding, RightAndWrongTapsPlayTheirSounds)
     ASSERT_TRUE(s && s->Right && s->Wrong);
     h.tap("-152.5_230");
     miss(h, gm().Picture1Content, kEmptySpot);
-    EXPECT_EQ(s->Right->playCount(), 1);
-    EXPECT_EQ(s->Wrong->playCount(), 1);
+    ASSERT_NE(s->Right->clip, s->Wrong->clip);
+    EXPECT_EQ(h.audio().effectPlays(s->Right->clip), 1);
+    EXPECT_EQ(h.audio().effectPlays(s->Wrong->clip), 1);
+}
+
+TEST(Finding, FindsAndMissesTapLightlyACompletionHardAndNothingWithVibrationOff)
+{
+    using P = HapticPulse;
+    struct Case {
+        int vibration; // the stored setting: 0 on, 1 off
+        std::vector<P> afterFindAndMiss;
+        std::vector<P> afterCompletion;
+    };
+    const Case cases[] = {
+        {0, {P::Light, P::Light}, {P::Light, P::Light, P::Light, P::Light, P::Hard}},
+        {1, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vibration);
+        GameHarness h(player({{"Vibration", c.vibration}}));
+        openRecord(h, kThree);
+        h.seconds(1.6f);
+        ASSERT_TRUE(h.tap("-152.5_230"));
+        miss(h, gm().Picture1Content, kEmptySpot);
+        EXPECT_EQ(h.haptics().pulses, c.afterFindAndMiss);
+        ASSERT_TRUE(h.tap("300_-200"));
+        h.seconds(0.4f);
+        ASSERT_TRUE(h.tap("-350_-220"));
+        h.seconds(0.4f);
+        ASSERT_TRUE(h.isShown("LevelCompletePanel"));
+        EXPECT_EQ(h.haptics().pulses, c.afterCompletion);
+    }
+}
+
+TEST(WrongTaps, TheLastLifeLostTapsHard)
+{
+    GameHarness h;
+    openRecord(h, kThree);
+    h.seconds(1.6f);
+    for (Vec2 spot : {kEmptySpot, Vec2 {0, 0}})
+        miss(h, gm().Picture1Content, spot);
+    EXPECT_EQ(h.haptics().count(HapticPulse::Hard), 0);
+    miss(h, gm().Picture1Content, {-450, 0});
+    ASSERT_TRUE(h.isShown("GameOverPanelLives"));
+    EXPECT_EQ(h.haptics().count(HapticPulse::Hard), 1);
+    EXPECT_EQ(h.haptics().count(HapticPulse::Light), 3);
 }
 
 TEST(WrongTaps, CountOnlyAfterTheFirstSecondAndAHalf)
