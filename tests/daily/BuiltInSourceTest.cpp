@@ -139,7 +139,7 @@ TEST(BuiltInSource, FlowsRunThroughItAsThroughAServer)
         ASSERT_TRUE(h.waitDownloads());
         for (const char* ext : {".jpg", ".png", ".json"})
             EXPECT_TRUE(fs::is_regular_file(h.dataDir() / ("7_Mar_2027" + std::string(ext)))) << ext;
-        EXPECT_EQ(readFile(h.dataDir() / "7_Mar_2027.png"), files["DailyChallenges/Differences/7_Mar_2027.png"]);
+        EXPECT_TRUE(readFile(h.dataDir() / "7_Mar_2027.png") == files["DailyChallenges/Differences/7_Mar_2027.png"]);
         EXPECT_EQ(h.prefs().getString("isChristmas"), "False");
         EXPECT_EQ(h.prefs().getInt("Number_of_lives"), 2);
         EXPECT_EQ(h.prefs().getString("ShowAds"), "False");

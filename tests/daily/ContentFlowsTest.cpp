@@ -112,7 +112,7 @@ TEST_F(ContentFlows, LaunchFetchesTodaysChallengeAndTheConfiguration)
               "");
     for (const char* f : {"Original/7_Mar_2027.jpg", "Differences/7_Mar_2027.png", "Positions/7_Mar_2027.json"}) {
         const fs::path served = *s_tree / "DailyChallenges" / f;
-        EXPECT_EQ(readFile(h.dataDir() / served.filename()), readFile(served)) << f;
+        EXPECT_TRUE(readFile(h.dataDir() / served.filename()) == readFile(served)) << f;
     }
     EXPECT_EQ(h.prefs().getString("ShowBanner"), "") << "a member the file leaves out is stored empty";
     EXPECT_EQ(s_nginx->requests("/Remote.json"), 1);
@@ -141,8 +141,8 @@ TEST_F(ContentFlows, EventFilesLandUnderTheirTitlesAndNeverOutsideTheDataFolder)
         for (int i = 1; i <= 9; ++i)
             for (auto [folder, ext] : {std::pair {"Original/", ".jpg"}, {"Differences/", ".png"}, {"Positions/", ".json"}}) {
                 const std::string name = CacheNames::eventLevelFile(prefix, i, ext);
-                EXPECT_EQ(readFile(h.dataDir() / name),
-                          readFile(*s_tree / "Events/Chapter1" / folder / (std::to_string(i) + ext)))
+                EXPECT_TRUE(readFile(h.dataDir() / name) ==
+                            readFile(*s_tree / "Events/Chapter1" / folder / (std::to_string(i) + ext)))
                     << name;
             }
         EXPECT_TRUE(fs::is_regular_file(h.dataDir() / CacheNames::postcardFile(prefix)));
@@ -211,7 +211,7 @@ TEST_F(ContentFlows, AChapterDownloadsFromItsButtonAndItsFirstLevelPlays)
     for (int n = 101; n <= 120; ++n) {
         const std::string s = std::to_string(n);
         for (const std::string& f : {s + ".jpg", "d" + s + ".png", s + ".json"})
-            EXPECT_EQ(readFile(h.dataDir() / f), readFile(*s_tree / "Chapters/Chapter6" / f)) << f;
+            EXPECT_TRUE(readFile(h.dataDir() / f) == readFile(*s_tree / "Chapters/Chapter6" / f)) << f;
         EXPECT_EQ(h.prefs().getInt("LevelLocked_" + s), 5);
     }
 

@@ -129,7 +129,7 @@ TEST_F(ContentServer, EveryKindOfFileArrivesWholeOverHttps)
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].first);
         ASSERT_TRUE(fetches[i]->succeeded()) << fetches[i]->error();
-        EXPECT_EQ(readFile(dir / files[i].second), readFile(*s_tree / files[i].first));
+        EXPECT_TRUE(readFile(dir / files[i].second) == readFile(*s_tree / files[i].first)); // pictures: no dump
     }
     EXPECT_EQ(snapshot(dir).size(), files.size()) << "no temporary file is left";
 }
