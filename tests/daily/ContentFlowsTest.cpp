@@ -261,6 +261,22 @@ TEST_F(ContentFlows, AFailedChapterKeepsOnlyWholeLevelsAndARetryFetchesWhatIsMis
 namespace spotdiff::test {
 namespace {
 
+// wait-downloads gives up at its limit and says what is still in flight; the script fails there.
+TEST(WaitDownloads, FailsTheScriptAtItsLimit)
+{
+    TestHttpServer server;
+    server.fallback({200, "never comes", -1, std::chrono::milliseconds(0), std::chrono::seconds(30)});
+    HarnessOptions o;
+    o.offline = false;
+    o.contentUrl = server.baseUrl();
+    o.reachable = true;
+    GameHarness h(o);
+    const auto started = std::chrono::steady_clock::now();
+    const std::string failure = h.runScript("wait-downloads 1\nexpect-pref ShowAds True\n");
+    EXPECT_NE(failure.find("script:1: wait-downloads 1: 4 download(s) still in flight"), std::string::npos) << failure;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
 // A slow link: every file of Chapter8 takes a second of real time. Game time runs four times as fast
 // as real time here, so the whole chapter takes far longer than 10 s of game time, but no gap between
 // two files comes near it: the limit counts from the last progress, and the chapter completes.
