@@ -30,11 +30,11 @@ void Engine::frame()
         m_backend->pollEvents(m_frameEvents);
     m_frameEvents.insert(m_frameEvents.end(), m_injected.begin(), m_injected.end());
     m_injected.clear();
-    for (const InputEvent& e : m_frameEvents)
+    for (InputEvent& e : m_frameEvents)
         input.feed(e);
     if (input.quitRequested())
         m_quit = true;
-    m_events.process(m_scene, m_frameEvents, m_scene.time());
+    m_events.process(m_scene, m_frameEvents);
 
     Services::get().poll(m_scene.time());
     if (m_beforeStep)

@@ -302,7 +302,6 @@ private:
     void levelTimeOver();
     bool shownNow(const GameObject* o) const { return o && o->isShown(); }
     double m_lastPressTime = -10;
-    Vec2 m_lastPressPosition;
     bool m_doubleTapPress = false; // the press now down is the second of a double tap (a zoom)
     // A wrong tap waits out the double-tap window: if a second press follows close by, the pair
     // was a zoom and the first tap costs nothing.
