@@ -112,6 +112,10 @@ std::shared_ptr<ContentFetch> ContentDownloads::fetch(const std::string& path, c
 
 void ContentDownloads::poll()
 {
+    if (const bool now = reachable(); now != m_wasReachable) {
+        m_wasReachable = now;
+        logInfo(std::string("the content source is ") + (now ? "reachable" : "not reachable"));
+    }
     if (m_fetches.empty())
         return;
     std::vector<Check> toCheck;

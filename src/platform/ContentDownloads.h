@@ -105,6 +105,7 @@ private:
     std::filesystem::path m_dataDir;
     Validator m_validator;
     std::uint64_t m_counter = 0;
+    bool m_wasReachable = true; // for logging changes
     std::map<std::uint64_t, std::shared_ptr<ContentFetch>> m_fetches; // by source request id
 
     std::mutex m_mutex;

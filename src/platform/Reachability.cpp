@@ -1,7 +1,5 @@
 #include "platform/Reachability.h"
 
-#include "platform/Log.h"
-
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -96,10 +94,8 @@ void ProbeReachability::run()
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
         lock.unlock();
-        bool open = probe(m_target, std::chrono::seconds(3));
-        if (open != m_reachable.exchange(open))
-            logInfo(std::string("content host ") + m_target.host + ":" + m_target.port +
-                    (open ? " is reachable" : " is not reachable"));
+        // NOTE: no logging here: the log belongs to the frame thread (ContentDownloads reports changes).
+        m_reachable = probe(m_target, std::chrono::seconds(3));
         ++m_probes;
         lock.lock();
         m_wake.wait_for(lock, m_interval, [this] { return m_stopping; });
