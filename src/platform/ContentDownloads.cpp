@@ -96,6 +96,11 @@ std::shared_ptr<ContentFetch> ContentDownloads::fetch(const std::string& path, c
     f->m_address = address(path);
     f->m_destination = m_dataDir / fileName;
     f->m_kind = contentKindOf(fileName);
+    if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find('/') != std::string::npos ||
+        fileName.find('\0') != std::string::npos) {
+        finish(*f, false, "\"" + fileName + "\" is not a file name of the data folder");
+        return f;
+    }
     if (!m_source) {
         finish(*f, false, "there is no content source (offline)");
         return f;

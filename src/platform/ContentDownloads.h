@@ -63,7 +63,8 @@ public:
     ContentDownloads& operator=(const ContentDownloads&) = delete;
 
     // Starts fetching the content path into dataDir / fileName, replacing what is there once the new
-    // file is whole and checked. Fails at once (a finished fetch) when unreachable or without a source.
+    // file is whole and checked. Fails at once (a finished fetch) when unreachable, without a source, or
+    // when fileName is not a plain name inside the folder ("a/b", "..").
     std::shared_ptr<ContentFetch> fetch(const std::string& path, const std::string& fileName);
     // Moves fetches on: hands ended transfers to the checkers, finishes checked ones. Frame thread;
     // never blocks.

@@ -210,6 +210,22 @@ TEST_F(ContentServer, NoFailureLeavesAFileOrTouchesAnythingElse)
     EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << "the stall and the trickle were cut off";
 }
 
+TEST_F(ContentServer, ANameThatLeavesTheFolderIsRefusedWithoutAsking)
+{
+    auto content = downloads(s_nginx->baseUrl());
+    const std::vector<std::string> names = {"../Remote.json", "a/b.jpg", "..", ".", "", std::string("x\0y.jpg", 7)};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        auto f = content->fetch("never-asked.json", name);
+        EXPECT_TRUE(f->finished());
+        EXPECT_FALSE(f->succeeded());
+    }
+    EXPECT_EQ(content->inFlight(), 0u);
+    EXPECT_EQ(s_nginx->requests("/never-asked.json"), 0);
+    EXPECT_TRUE(snapshot(dir).empty());
+    EXPECT_FALSE(fs::exists(dir.parent_path() / "Remote.json"));
+}
+
 TEST_F(ContentServer, StaleTemporaryFilesGoAtStartAndNothingElse)
 {
     const char* stale[] = {"7_Mar_2027.jpg.part-123-4", "101.jpg.3.fetch", "d101.png.9.fetch.part",
