@@ -1,7 +1,7 @@
 #include "daily/DailyChallengeDownloads.h"
 
 #include "daily/CacheNames.h"
-#include "daily/ContentFiles.h"
+#include "core/ContentFiles.h"
 #include "platform/ContentDownloads.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"

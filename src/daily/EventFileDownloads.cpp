@@ -1,7 +1,7 @@
 #include "daily/EventFileDownloads.h"
 
 #include "daily/CacheNames.h"
-#include "daily/ContentFiles.h"
+#include "core/ContentFiles.h"
 #include "platform/ContentDownloads.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"

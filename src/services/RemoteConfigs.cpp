@@ -1,9 +1,9 @@
 #include "services/RemoteConfigs.h"
 
+#include "core/Prefs.h"
 #include "platform/ContentDownloads.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/RenderBackend.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -71,10 +71,10 @@ const NumberField& number(const char* member)
 
 // The store's order of writes: the record's fields, "Number_of_lives" between the pause and the
 // daily-challenge thresholds.
-void writeRecord(PreferenceStore& prefs, const Config& c)
+void writeRecord(const Config& c)
 {
-    auto put = [&](const TextField& f) { (void)prefs.setString(f.key, c.*(f.field)); };
-    auto putNumber = [&](const NumberField& f) { (void)prefs.setInt(f.key, c.*(f.field)); };
+    auto put = [&](const TextField& f) { prefs::setString(f.key, c.*(f.field)); };
+    auto putNumber = [&](const NumberField& f) { prefs::setInt(f.key, c.*(f.field)); };
     for (const char* m : {"ShowAds", "ShowAppOpenAd", "ShowBanner", "ShowInterstital", "ShowRewardedVideo",
                           "ShowDailyPopupOnLaunch"})
         put(text(m));
@@ -142,35 +142,29 @@ Task RemoteConfigs::_checkJson(std::string path, std::string filename)
 
 void RemoteConfigs::writeDefaults()
 {
-    PreferenceStore* prefs = Services::get().prefs;
-    if (!prefs)
-        return;
     Config defaults;
     for (const TextField& f : kTexts)
         defaults.*(f.field) = f.fallback;
     for (const NumberField& f : kNumbers)
         defaults.*(f.field) = f.fallback;
-    const bool hadLives = prefs->hasKey("Number_of_lives");
-    const int lives = prefs->getInt("Number_of_lives");
-    writeRecord(*prefs, defaults);
+    const bool hadLives = prefs::hasKey("Number_of_lives");
+    const int lives = prefs::getInt("Number_of_lives");
+    writeRecord(defaults);
     if (hadLives)
-        (void)prefs->setInt("Number_of_lives", lives);
+        prefs::setInt("Number_of_lives", lives);
 }
 
 void RemoteConfigs::setDefaultConfigValues()
 {
-    PreferenceStore* prefs = Services::get().prefs;
-    if (!prefs)
-        return;
     for (const char* key : {"ShowAds", "ShowAppOpenAd", "ShowBanner", "ShowInterstital", "ShowRewardedVideo"})
-        if (!prefs->hasKey(key))
-            (void)prefs->setString(key, "True");
+        if (!prefs::hasKey(key))
+            prefs::setString(key, "True");
     const std::pair<const char*, int> numbers[] = {
         {"Number_of_launch_for_review", 2}, {"Number_of_level_complete", 1}, {"Number_of_level_fail", 1},
         {"Number_of_pause", 1}};
     for (auto [key, value] : numbers)
-        if (!prefs->hasKey(key))
-            (void)prefs->setInt(key, value);
+        if (!prefs::hasKey(key))
+            prefs::setInt(key, value);
 }
 
 Result<Config> RemoteConfigs::parse(const std::string& body)
@@ -236,11 +230,9 @@ Status RemoteConfigs::readJson(const std::string& filename)
         return Status::failure(file.string() + ": " + parsed.error() + "; the stored configuration is kept");
     remoteConfig = std::move(parsed.value());
     logInfo("remoteConfig.ShowAds " + remoteConfig.ShowAds);
-    if (PreferenceStore* prefs = Services::get().prefs) {
-        writeRecord(*prefs, remoteConfig);
-        if (remoteConfig.NumberOfLives == 0)
-            (void)prefs->setInt("Number_of_lives", 3);
-    }
+    writeRecord(remoteConfig);
+    if (remoteConfig.NumberOfLives == 0)
+        prefs::setInt("Number_of_lives", 3);
     return Status::success();
 }
 

@@ -1,7 +1,7 @@
 // The game's content flows against nginx over HTTPS: today's daily challenge and the remote
 // configuration at launch, an event chapter's files, a level chapter's download from its button.
 #include "daily/CacheNames.h"
-#include "daily/ChapterDownloads.h"
+#include "progress/ChapterFetch.h"
 #include "daily/EventFileDownloads.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -239,7 +239,7 @@ TEST_F(ContentFlows, AFailedChapterKeepsOnlyWholeLevelsAndARetryFetchesWhatIsMis
     EXPECT_FALSE(h.isShown("DownloadCategoryLoader"));
     EXPECT_EQ(h.text("MessageText"), "Downloading failed. Please try again.");
     EXPECT_EQ(h.prefs().getInt("CategoryUnlock_Chapter7"), 0);
-    EXPECT_EQ(ChapterDownloads::levelsPresent(7), 19);
+    EXPECT_EQ(ChapterFetch::levelsPresent(7), 19);
     for (const char* f : {"130.jpg", "d130.png", "130.json"})
         EXPECT_FALSE(fs::exists(h.dataDir() / f)) << f << " of the incomplete level went";
 
@@ -250,7 +250,7 @@ TEST_F(ContentFlows, AFailedChapterKeepsOnlyWholeLevelsAndARetryFetchesWhatIsMis
     h.frames(2);
     fs::rename(*s_tree / "Chapters/Chapter7/130.json", *s_tree / "held-back-130.json");
     EXPECT_EQ(h.prefs().getInt("CategoryUnlock_Chapter7"), 5);
-    EXPECT_EQ(ChapterDownloads::levelsPresent(7), 20);
+    EXPECT_EQ(ChapterFetch::levelsPresent(7), 20);
     EXPECT_EQ(s_nginx->requests("/Chapters/Chapter7/121.jpg"), 1) << "a whole level is not fetched again";
     EXPECT_EQ(s_nginx->requests("/Chapters/Chapter7/130.jpg"), 2);
 }

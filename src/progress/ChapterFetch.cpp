@@ -1,6 +1,6 @@
-#include "daily/ChapterDownloads.h"
+#include "progress/ChapterFetch.h"
 
-#include "daily/ContentFiles.h"
+#include "core/ContentFiles.h"
 #include "platform/ContentDownloads.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -29,7 +29,7 @@ bool levelPresent(int n)
 
 } // namespace
 
-struct ChapterDownloads::Attempt {
+struct ChapterFetch::Attempt {
     std::string name;
     int chapter = 0;
     Callbacks callbacks;
@@ -37,7 +37,7 @@ struct ChapterDownloads::Attempt {
     std::vector<std::shared_ptr<ContentFetch>> fetches;
 };
 
-int ChapterDownloads::chapterNumber(const std::string& name)
+int ChapterFetch::chapterNumber(const std::string& name)
 {
     constexpr std::string_view prefix = "Chapter";
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
@@ -49,7 +49,7 @@ int ChapterDownloads::chapterNumber(const std::string& name)
     return k;
 }
 
-int ChapterDownloads::levelsPresent(int chapter)
+int ChapterFetch::levelsPresent(int chapter)
 {
     int count = 0;
     for (int n = firstLevel(chapter); n <= lastLevel(chapter); ++n)
@@ -57,7 +57,7 @@ int ChapterDownloads::levelsPresent(int chapter)
     return count;
 }
 
-void ChapterDownloads::start(const std::string& chapterName, GameObject* owner, Callbacks callbacks)
+void ChapterFetch::start(const std::string& chapterName, GameObject* owner, Callbacks callbacks)
 {
     if (m_attempt && m_attempt->name == chapterName) {
         m_attempt->callbacks = std::move(callbacks);
@@ -75,14 +75,14 @@ void ChapterDownloads::start(const std::string& chapterName, GameObject* owner, 
     scene->startTask(owner, run(attempt));
 }
 
-void ChapterDownloads::abandon()
+void ChapterFetch::abandon()
 {
     if (m_attempt)
         m_attempt->abandoned = true;
     m_attempt = nullptr;
 }
 
-Task ChapterDownloads::run(std::shared_ptr<Attempt> attempt)
+Task ChapterFetch::run(std::shared_ptr<Attempt> attempt)
 {
     Services& services = Services::get();
     const int first = firstLevel(attempt->chapter);

@@ -1,4 +1,4 @@
-#include "daily/ContentFiles.h"
+#include "core/ContentFiles.h"
 
 #include "platform/Log.h"
 #include "platform/Services.h"

@@ -16,7 +16,7 @@ namespace spotdiff {
 
 class GameObject;
 
-class ChapterDownloads {
+class ChapterFetch {
 public:
     struct Callbacks {
         std::function<void(int levelsDone)> progress;           // a file landed (levelsDone: complete levels)
