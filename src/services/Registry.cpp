@@ -5,6 +5,7 @@
 #include "services/LocalNotificationManager.h"
 #include "services/MailingSupport.h"
 #include "services/PushNotifications.h"
+#include "services/RemoteConfigs.h"
 
 namespace spotdiff {
 
@@ -14,6 +15,7 @@ void registerServiceComponents(ComponentRegistry& registry)
     registry.add<LocalNotificationManager>("LocalNotificationManager");
     registry.add<MailingSupport>("MailingSupport");
     registry.add<PushNotifications>("PushNotifications");
+    registry.add<RemoteConfigs>("RemoteConfigs");
 }
 
 } // namespace spotdiff
