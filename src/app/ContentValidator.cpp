@@ -1,5 +1,7 @@
 #include "app/ContentValidator.h"
 
+#include "app/PngCheck.h"
+
 #include "platform/sdl/PictureDecoder.h"
 #include "play/DownloadFile.h"
 
@@ -56,7 +58,16 @@ Status validateContentFile(const std::filesystem::path& file, ContentKind kind)
             return Status::failure("neither a JPEG nor a PNG");
         if (jpeg && !jpegEndsWhole(bytes))
             return Status::failure("the JPEG is cut short");
-        // A JPEG at 1/8 scale still reads every coded block; a PNG is inflated whole.
+        if (png) {
+            // Inflated whole and every chunk checked, without making the pixels (PngCheck.h says why
+            // that is as good as a decode).
+            PngCheck check = checkPng({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+            if (check.outcome == PngCheck::Outcome::Damaged)
+                return Status::failure(check.error);
+            if (check.outcome == PngCheck::Outcome::Whole)
+                return Status::success();
+        }
+        // A JPEG at 1/8 scale still reads every coded block.
         auto decoded = PictureDecoder::decodeFile(file, PictureHint {jpeg ? 64 : 0, jpeg ? 64 : 0});
         if (!decoded.ok())
             return Status::failure(decoded.error());

@@ -17,15 +17,27 @@ bool endsWith(const std::string& s, std::string_view tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool syncFile(const std::filesystem::path& file)
-{
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
+// A file being checked, open so that its data starts on its way to the disk when it lands and the
+// sync that must follow before the rename finds most of it written already.
+class SyncedFile {
+public:
+    explicit SyncedFile(const std::filesystem::path& file) : m_fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE); // only a head start; sync() decides
+    }
+    ~SyncedFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SyncedFile(const SyncedFile&) = delete;
+    SyncedFile& operator=(const SyncedFile&) = delete;
+    bool sync() const { return m_fd >= 0 && ::fsync(m_fd) == 0; }
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -37,7 +49,7 @@ ContentDownloads::ContentDownloads(std::unique_ptr<ContentSource> source, const 
     if (size_t removed = removeStaleFiles(m_dataDir))
         logInfo("removed " + std::to_string(removed) + " unfinished download(s) from " + m_dataDir.string());
     if (checkThreads == 0)
-        checkThreads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        checkThreads = std::clamp(std::thread::hardware_concurrency(), 2u, 16u);
     for (unsigned i = 0; i < checkThreads; ++i)
         m_checkers.emplace_back([this] { checkLoop(); });
 }
@@ -183,18 +195,19 @@ void ContentDownloads::checkLoop()
         Check c = std::move(m_checks.front());
         m_checks.pop_front();
         lock.unlock();
+        SyncedFile staged(c.staging);
         Status result = m_validator ? m_validator(c.staging, c.kind) : Status::success();
         std::error_code ec;
         if (!result) {
             result = Status::failure("the file is not what it claims to be: " + result.error());
-        } else if (!syncFile(c.staging)) {
+        } else if (!staged.sync()) {
             result = Status::failure("cannot sync " + c.staging.string());
         } else {
             std::filesystem::rename(c.staging, c.destination, ec);
             if (ec)
                 result = Status::failure("cannot put " + c.destination.string() + " in place: " + ec.message());
             else
-                syncFolder(c.destination.parent_path());
+                syncRenames(c.destination.parent_path());
         }
         if (!result)
             std::filesystem::remove(c.staging, ec);
@@ -202,6 +215,20 @@ void ContentDownloads::checkLoop()
         m_checked.push_back({c.id, std::move(result)});
         m_checkedSignal.notify_all();
     }
+}
+
+void ContentDownloads::syncRenames(const std::filesystem::path& folder)
+{
+    // Group commit: a folder sync that starts after a rename covers it, so a checker whose rename an
+    // other checker's sync already covers does not sync again. Renames that land while one sync runs
+    // share the next.
+    const std::uint64_t mine = m_renamed.fetch_add(1) + 1;
+    std::lock_guard lock(m_syncMutex);
+    if (m_synced >= mine)
+        return;
+    const std::uint64_t covered = m_renamed.load();
+    syncFolder(folder);
+    m_synced = covered;
 }
 
 void ContentDownloads::finish(ContentFetch& f, bool ok, std::string error)

@@ -10,11 +10,13 @@
 //
 // NOTE: a body lands under a temporary name ("NAME.ID.fetch"); worker threads check it (a picture that
 // decodes, a positions or description file that parses), sync it, rename it into place and sync the
-// folder. A file that fails the check is removed, so junk is never cached: a cached file is never
+// folder (one folder sync covers every rename that landed before it started, so files landing together
+// share it; a fetch succeeds only once a sync covering its own rename ended). A file that fails the check is removed, so junk is never cached: a cached file is never
 // fetched again. Temporary files left by a killed run are removed when the service starts.
 #include "platform/ContentSource.h"
 #include "platform/Result.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -55,7 +57,8 @@ public:
     using Validator = std::function<Status(const std::filesystem::path& file, ContentKind kind)>;
 
     // source may be null: no source at all (--offline), every fetch fails at once. checkThreads 0:
-    // one per core, at most 8 (a chapter's 40 pictures are checked as they land).
+    // one per core, at most 16 (a chapter's 40 pictures are checked as they land; a checker also
+    // waits on the disk).
     ContentDownloads(std::unique_ptr<ContentSource> source, const Reachability& reachability,
                      std::filesystem::path dataDir, Validator validator, unsigned checkThreads = 0);
     ~ContentDownloads();
@@ -99,6 +102,8 @@ private:
         Status status;
     };
     void checkLoop();
+    // Syncs the folder after a rename into it, once for all renames that land together. Checker threads.
+    void syncRenames(const std::filesystem::path& folder);
     void finish(ContentFetch& f, bool ok, std::string error);
 
     std::unique_ptr<ContentSource> m_source;
@@ -116,6 +121,10 @@ private:
     std::vector<Checked> m_checked;
     bool m_stopping = false;
     std::vector<std::thread> m_checkers;
+
+    std::atomic<std::uint64_t> m_renamed {0}; // renames into the folder so far
+    std::mutex m_syncMutex;                    // held through a folder sync
+    std::uint64_t m_synced = 0;                // renames the last folder sync covered
 };
 
 } // namespace spotdiff

@@ -157,6 +157,10 @@ TEST_F(ContentServer, NoFailureLeavesAFileOrTouchesAnythingElse)
     test::Route shortPositions {200, positions, static_cast<long>(positions.size() - 5)};
     shortPositions.sendLength = false;
     faults.route("/short.json", shortPositions);
+    const std::string layer = readFile(*s_tree / "DailyChallenges/Differences/7_Mar_2027.png");
+    test::Route shortLayer {200, layer, static_cast<long>(layer.size() * 2 / 3)};
+    shortLayer.sendLength = false;
+    faults.route("/short.png", shortLayer);
     faults.route("/stall.jpg", {200, picture, -1, 0ms, 20s});
     faults.route("/trickle.jpg", {200, picture, -1, 1500ms}); // 1 KiB every 1.5 s
     test::Route huge {200, std::string(9u << 20, 'x')};
@@ -181,6 +185,7 @@ TEST_F(ContentServer, NoFailureLeavesAFileOrTouchesAnythingElse)
         {"cut mid-body", false, "cut.jpg", "f.jpg", "partial"},
         {"short picture with no length", false, "short.jpg", "g.jpg", "cut short"},
         {"short positions with no length", false, "short.json", "g.json", "not valid JSON"},
+        {"short difference layer with no length", false, "short.png", "g.png", "PNG is damaged"},
         {"stall", false, "stall.jpg", "h.jpg", "Timeout"},
         {"trickle", false, "trickle.jpg", "i.jpg", "Timeout"},
         {"large body with no length", false, "huge-unannounced.jpg", "j.jpg", "larger than"},
