@@ -24,6 +24,7 @@
 #include "platform/Reachability.h"
 #include "platform/Scene.h"
 #include "platform/ScrollArea.h"
+#include "platform/sdl/PictureDecoder.h"
 #include "progress/GameManager.h"
 #include "support/GameHarness.h"
 #include "support/NginxServer.h"
@@ -281,6 +282,16 @@ int benchAll(int runs)
                 times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
             }
             std::printf("  check of a %-24s %6.2f ms\n", label, median(times) * 1e3);
+        }
+        {
+            // What checking the difference layer by a full decode into pixels would cost instead.
+            std::vector<double> times;
+            for (int r = 0; r < 21; ++r) {
+                auto start = Clock::now();
+                (void)PictureDecoder::decodeFile(tree / "Chapters/Chapter6/d101.png");
+                times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            }
+            std::printf("  full decode of the PNG instead       %6.2f ms\n", median(times) * 1e3);
         }
         std::printf("  built-in daily challenge through the download path, request to three files: %.1f ms\n",
                     builtInDailyChallenge(std::max(8, runs)) * 1e3);

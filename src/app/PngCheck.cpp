@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -149,9 +150,9 @@ PngCheck checkPng(std::span<const unsigned char> bytes)
         return PngCheck {PngCheck::Outcome::TooLargeToCheck, {}};
 
     thread_local Decompressor decompressor;
-    if (!decompressor.d)
-        return PngCheck {PngCheck::Outcome::TooLargeToCheck, {}}; // out of memory: let the full decoder judge
-    std::unique_ptr<unsigned char[]> pixels(new unsigned char[expected]);
+    std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[expected]);
+    if (!decompressor.d || !pixels)
+        return PngCheck {PngCheck::Outcome::TooLargeToCheck, {}}; // out of memory: the full decoder judges
     size_t got = 0, used = 0;
     // Inflating into exactly the size the header calls for: more data shows as no space left.
     switch (libdeflate_zlib_decompress_ex(decompressor.d, compressed.data(), compressed.size(), pixels.get(), expected,
