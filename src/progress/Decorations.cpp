@@ -53,6 +53,9 @@ void PropsGenerator::onEnable()
 {
     if (!m_started) {
         m_started = true;
+        // A scripted (headless) run draws the same props every time, so its screenshots compare.
+        if (Services::get().headless)
+            m_random.seed(1);
         _propGentime = randomTime();
     }
     setProcess(true);
@@ -150,7 +153,7 @@ void tmpChristmasEvent::onEnable()
     if (Services::get().offline)
         return;
     if (EventsDownloader::Instance)
-        EventsDownloader::Instance->readLocalJson(EventJson);
+        EventsDownloader::Instance->readAtStartUp(EventJson);
 }
 
 } // namespace spotdiff

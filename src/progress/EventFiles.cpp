@@ -19,23 +19,12 @@ std::string postcardName(const EventsDownloader::Event& event, const std::string
     return "Postcard_" + chapterPrefix(event, chapterName) + ".jpg";
 }
 
-std::vector<File> chapterFiles(const EventsDownloader::Event& event, const std::string& chapterName)
-{
-    std::vector<File> files;
-    std::string base = "Events/" + chapterName + "/";
-    for (int i = 1; i <= 9; ++i) {
-        std::string name = levelName(event, chapterName, i);
-        std::string n = std::to_string(i);
-        files.push_back({base + "Original/" + n + ".jpg", name + ".jpg"});
-        files.push_back({base + "Differences/" + n + ".png", name + ".png"});
-        files.push_back({base + "Positions/" + n + ".json", name + ".json"});
-    }
-    files.push_back({base + "Postcard.jpg", postcardName(event, chapterName)});
-    return files;
-}
+std::function<std::string(const std::string&)> cacheName;
 
 std::optional<std::filesystem::path> dataFile(const std::string& name)
 {
+    if (cacheName)
+        return Services::get().dataDir / cacheName(name);
     if (name.empty() || name == "." || name == "..")
         return std::nullopt;
     for (unsigned char c : name)

@@ -4,6 +4,7 @@
 #include "progress/EventsDownloader.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,16 +18,12 @@ std::string levelName(const EventsDownloader::Event& event, const std::string& c
 // "Postcard_" + prefix + ".jpg".
 std::string postcardName(const EventsDownloader::Event& event, const std::string& chapterName);
 
-// One file of a chapter: where the content server keeps it and the cache name it is stored under.
-struct File {
-    std::string serverPath; // under the content server's base address
-    std::string cacheName;
-};
-// The chapter's nine levels' picture, difference and positions files, then its postcard.
-std::vector<File> chapterFiles(const EventsDownloader::Event& event, const std::string& chapterName);
+// How a name taken from the event (title and dates included) becomes a file name of the data folder,
+// the same escaping the downloads store under; set by the game at boot.
+extern std::function<std::string(const std::string&)> cacheName;
 
-// The file of that name in the data folder, or nullopt when the name is not one plain file name
-// (it would hold "/", "\\", a control character, or be "." or "..") and so could point elsewhere.
+// The cached file of that name (level name + ".jpg", a postcard name, ...). With no escaping set, a
+// name that is not one plain file name ("/", "\\", a control character, "." or "..") gives nullopt.
 std::optional<std::filesystem::path> dataFile(const std::string& name);
 
 } // namespace spotdiff::EventFiles

@@ -21,6 +21,8 @@
 #include "progress/Navigation.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace spotdiff {
 
@@ -88,16 +90,21 @@ void EventPlay::OpenLevelEvent(const std::string& filename)
     playClick(m_level.screens());
     auto picture = EventFiles::dataFile(filename + ".jpg");
     auto difference = EventFiles::dataFile(filename + ".png");
+    auto positionsFile = EventFiles::dataFile(filename + ".json");
     std::error_code ec;
-    if (!picture || !difference || !std::filesystem::is_regular_file(*picture, ec) ||
-        !std::filesystem::is_regular_file(*difference, ec))
+    // NOTE: the positions file is required too: without it the record of the level played before
+    // would be kept and played again under this level's name.
+    if (!picture || !difference || !positionsFile || !std::filesystem::is_regular_file(*picture, ec) ||
+        !std::filesystem::is_regular_file(*difference, ec) || !std::filesystem::is_regular_file(*positionsFile, ec))
         return;
+    std::ifstream in(*positionsFile, std::ios::binary);
+    std::string positionsText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (Status shown = m_level.showLevelPictures(*picture, *difference); !shown) {
         logError("event level " + filename + ": " + shown.error());
         return;
     }
     if (DownloadFile* positions = m_level.positions())
-        if (Status read = positions->readJson(filename); !read) {
+        if (Status read = positions->readJsonFromFile(positionsText); !read) {
             logError("event level " + filename + ": " + read.error());
             return;
         }

@@ -2,11 +2,13 @@
 
 #include "core/ObjectOps.h"
 #include "platform/Clock.h"
+#include "platform/ContentDownloads.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/PagedScrollView.h"
+#include "platform/Scene.h"
 #include "platform/ScrollArea.h"
 #include "platform/Services.h"
 #include "platform/services/SystemServices.h"
@@ -22,6 +24,7 @@
 namespace spotdiff {
 
 EventsDownloader* EventsDownloader::Instance = nullptr;
+std::function<void(const std::string&, const std::string&, GameObject*)> EventsDownloader::chapterDownloader;
 
 EventsDownloader::EventsDownloader() { Instance = this; }
 
@@ -154,6 +157,56 @@ void EventsDownloader::writeJson()
         Services::get().system->setClipboardText(toJson(EventData));
 }
 
+namespace {
+
+constexpr const char* kEventDataFile = "EventData.json";
+
+// Fetches the description; on arrival it is read, on failure the fallback (if any) runs.
+Task fetchDescription(std::function<void()> fallback)
+{
+    auto fetch = Services::get().content->fetch("Events/EventData.json", kEventDataFile);
+    // NOTE: a named awaiter, not a temporary: GCC 12 destroys a temporary awaiter twice when the
+    // frame is destroyed at that suspension (the scene going away mid-download).
+    WaitUntil arrived {[fetch] { return fetch->finished(); }};
+    co_await arrived;
+    EventsDownloader* events = EventsDownloader::Instance;
+    if (!events)
+        co_return;
+    if (fetch->succeeded()) {
+        logInfo("Event Data Downloaded To " + fetch->destination().string());
+        events->readJson(kEventDataFile);
+        co_return;
+    }
+    logInfo("No Events Available");
+    std::error_code ec;
+    std::filesystem::remove(Services::get().dataDir / kEventDataFile, ec);
+    if (fallback)
+        fallback();
+}
+
+} // namespace
+
+void EventsDownloader::readAtStartUp(const std::string& shippedJson)
+{
+    Services& services = Services::get();
+    Scene* scene = Scene::current();
+    if (!services.content || !services.content->hasSource() || !services.networkReachable() || !scene) {
+        readLocalJson(shippedJson);
+        return;
+    }
+    scene->startTask(&gameObject(), fetchDescription([shippedJson] {
+        if (EventsDownloader::Instance)
+            EventsDownloader::Instance->readLocalJson(shippedJson);
+    }));
+}
+
+void EventsDownloader::DownloadEventJson()
+{
+    Services& services = Services::get();
+    if (Scene* scene = Scene::current(); scene && services.content && services.networkReachable())
+        scene->startTask(&gameObject(), fetchDescription({}));
+}
+
 void EventsDownloader::readLocalJson(const std::string& jsonFile) { read(jsonFile, "the built-in event description"); }
 
 void EventsDownloader::readJson(const std::string& filename)
@@ -240,9 +293,8 @@ void EventsDownloader::showPageIcon(int page)
 
 void EventsDownloader::DownloadChapterData(const std::string& chapterName)
 {
-    std::vector<EventFiles::File> files = EventFiles::chapterFiles(EventData, chapterName);
-    // FIXME: the chapter's files are not fetched yet; the chapter views show what the data folder holds.
-    logInfo("event " + chapterName + ": " + std::to_string(files.size()) + " files");
+    if (chapterDownloader)
+        chapterDownloader(chapterName, EventFiles::chapterPrefix(EventData, chapterName), &gameObject());
 }
 
 } // namespace spotdiff

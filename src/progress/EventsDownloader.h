@@ -9,6 +9,7 @@
 #include "platform/Component.h"
 #include "platform/Result.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,20 @@ public:
     void awake() override;
     void update() override; // the developer key E
 
+    // The description of this run: "Events/EventData.json" from the content source when the
+    // network is up and one is configured, else (or when that fetch fails) the shipped one.
+    void readAtStartUp(const std::string& shippedJson);
     // A description shipped with the game.
     void readLocalJson(const std::string& jsonFile);
     // A description in the data folder, when the file is there.
     void readJson(const std::string& filename);
     // Starts the downloads of one chapter's 28 files.
     void DownloadChapterData(const std::string& chapterName);
+    // Fetches "Events/EventData.json" into "EventData.json" and reads it.
+    void DownloadEventJson();
+    // How a chapter's files are fetched (chapter name, event chapter prefix, owner of the tasks); set
+    // by the game at boot. Unset, nothing is fetched and the chapter views show what is cached.
+    static std::function<void(const std::string&, const std::string&, GameObject*)> chapterDownloader;
     // The current record, as JSON, on the clipboard.
     void writeJson();
 

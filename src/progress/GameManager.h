@@ -13,6 +13,7 @@
 //   LevelResults     what a completed or failed level leaves behind
 //   Launch           the seeding and labels of a launch
 // It answers the level's LevelHost, which is how play reaches the screens around it.
+#include "core/ContentFiles.h"
 #include "core/GameScreens.h"
 #include "core/Vibration.h"
 #include "core/ProgressKeys.h"
@@ -33,6 +34,7 @@
 #include "progress/LevelResults.h"
 #include "progress/Navigation.h"
 #include "services/CoinsAndRating.h"
+#include "services/RemoteConfigs.h"
 
 #include <filesystem>
 #include <string>
@@ -141,6 +143,12 @@ public:
     GameObject*& EventTutorialPanel = m_events.EventTutorialPanel;
     GameObject*& EventPlayButton = m_events.EventPlayButton;
     GameObject*& EventPlayAginButton = m_events.EventPlayAginButton;
+
+    // ==== Content ====
+    // Seeds missing remote-configuration keys with their defaults (never overwrites).
+    void setDefaultConfigValues() { RemoteConfigs::setDefaultConfigValues(); }
+    // A cached JPEG or PNG (full path) as a picture, or nothing.
+    static PicturePtr LoadSprite(const std::filesystem::path& path) { return ContentFiles::LoadSprite(path); }
 
     // ==== Settings, theme, haptics ====
     void btnSettings() { m_settings.btnSettings(); }

@@ -5,6 +5,7 @@
 #include "core/ObjectOps.h"
 #include "core/ProgressKeys.h"
 #include "platform/Clock.h"
+#include "platform/ContentSource.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/PagedScrollView.h"
@@ -15,9 +16,12 @@
 #include "progress/GameManager.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace spotdiff::test {
@@ -34,8 +38,75 @@ const std::string kPrefix = "Winter Lights,1_12_2026,";
 
 std::string levelName(int chapter, int level) { return kPrefix + "Chapter" + std::to_string(chapter) + "," + std::to_string(level); }
 
-// A game started with the network up, so that the shipped description is read.
-HarnessOptions online(const std::string& now, std::map<std::string, std::variant<int, std::string>> prefs = {})
+// A content source answering from a table of paths and bodies, at once: a path it lacks is a 404.
+class TableSource : public ContentSource {
+public:
+    explicit TableSource(std::map<std::string, std::string> files) : m_files(std::move(files)) {}
+    std::uint64_t request(const std::string& path, const std::filesystem::path& destination, ContentKind) override
+    {
+        ++requests[path];
+        Done done {++m_next, false, 404, "no such content: " + path};
+        if (auto it = m_files.find(path); it != m_files.end()) {
+            std::ofstream(destination, std::ios::binary | std::ios::trunc) << it->second;
+            done = {m_next, true, 200, ""};
+        }
+        m_done.push_back(done);
+        return m_next;
+    }
+    std::vector<Done> takeFinished() override { return std::exchange(m_done, {}); }
+    size_t inFlight() const override { return m_done.size(); }
+    void waitForActivity(std::chrono::milliseconds) override {}
+    std::string address(const std::string& path) const override { return "table:" + path; }
+    static inline std::map<std::string, int> requests; // every path asked for, by all sources of a test
+
+private:
+    std::map<std::string, std::string> m_files;
+    std::vector<Done> m_done;
+    std::uint64_t m_next = 0;
+};
+
+using Files = std::map<std::string, std::string>;
+
+std::string pngBytes()
+{
+    static const std::string bytes = [] {
+        std::vector<std::uint32_t> pixels(64 * 45, 0xFF3377AAu);
+        std::filesystem::path dir = makeTempDir("spotdiff-event-png");
+        (void)PngWriter::writeRgb(dir / "p.png", pixels.data(), 64, 45, 64 * 4);
+        std::ifstream in(dir / "p.png", std::ios::binary);
+        std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove_all(dir);
+        return out;
+    }();
+    return bytes;
+}
+
+// A chapter's 28 files on the content server: small pictures, one difference at the centre ("0_0")
+// per level, and the postcard.
+void addChapter(Files& files, int chapter)
+{
+    std::string base = "Events/Chapter" + std::to_string(chapter) + "/";
+    for (int i = 1; i <= 9; ++i) {
+        std::string n = std::to_string(i);
+        files[base + "Original/" + n + ".jpg"] = pngBytes();
+        files[base + "Differences/" + n + ".png"] = pngBytes();
+        files[base + "Positions/" + n + ".json"] = R"({"istimer":false,"time":0,"levelsData":[{"x":"0","y":"0"}]})";
+    }
+    files[base + "Postcard.jpg"] = pngBytes();
+}
+
+Files chapters(std::initializer_list<int> numbers)
+{
+    Files files;
+    for (int c : numbers)
+        addChapter(files, c);
+    return files;
+}
+
+// A game started with the network up and the content source serving `files` (no "EventData.json"
+// among them: the shipped description is read), after its downloads have arrived.
+HarnessOptions online(const std::string& now, std::map<std::string, std::variant<int, std::string>> prefs = {},
+                      Files files = {})
 {
     prefs.emplace("FT", 5);
     prefs.emplace("FTS", 5);
@@ -43,22 +114,9 @@ HarnessOptions online(const std::string& now, std::map<std::string, std::variant
     o.now = now;
     o.offline = false;
     o.prefs = std::move(prefs);
+    TableSource::requests.clear();
+    o.makeBuiltInSource = [files] { return std::make_unique<TableSource>(files); };
     return o;
-}
-
-// A chapter's files in the data folder under their cache names: small pictures and one difference
-// at the centre ("0_0") per level, and the postcard.
-void putChapter(const GameHarness& h, const std::string& prefix, int chapter)
-{
-    std::vector<std::uint32_t> pixels(64 * 45, 0xFF3377AAu);
-    std::string p = prefix + "Chapter" + std::to_string(chapter);
-    for (int i = 1; i <= 9; ++i) {
-        std::string name = p + "," + std::to_string(i);
-        ASSERT_TRUE(PngWriter::writeRgb(h.dataDir() / (name + ".jpg"), pixels.data(), 64, 45, 64 * 4));
-        ASSERT_TRUE(PngWriter::writeRgb(h.dataDir() / (name + ".png"), pixels.data(), 64, 45, 64 * 4));
-        std::ofstream(h.dataDir() / (name + ".json")) << R"({"istimer":false,"time":0,"levelsData":[{"x":"0","y":"0"}]})";
-    }
-    ASSERT_TRUE(PngWriter::writeRgb(h.dataDir() / ("Postcard_" + p + ".jpg"), pixels.data(), 64, 45, 64 * 4));
 }
 
 std::vector<GameObject*> chapterViews()
@@ -241,8 +299,8 @@ TEST(EventOnTheMainMenu, TheDeveloperKeyCopiesTheDescription)
 
 TEST(EventChapters, TheFirstChapterPlaysToItsPostcardAndUnlocksTheSecond)
 {
-    GameHarness h(online("2026-12-24T10:00"));
-    putChapter(h, kPrefix, 1);
+    GameHarness h(online("2026-12-24T10:00", {}, chapters({1})));
+    ASSERT_TRUE(h.waitDownloads());
     openEvents(h);
     EXPECT_FALSE(lockShown(1));
     EXPECT_TRUE(lockShown(2));
@@ -288,8 +346,8 @@ TEST(EventChapters, TheFirstChapterPlaysToItsPostcardAndUnlocksTheSecond)
 
 TEST(EventChapters, AnEventLevelShowsTheTitleAndRestartsAsItself)
 {
-    GameHarness h(online("2026-12-24T10:00"));
-    putChapter(h, kPrefix, 1);
+    GameHarness h(online("2026-12-24T10:00", {}, chapters({1})));
+    ASSERT_TRUE(h.waitDownloads());
     openEvents(h);
     ASSERT_TRUE(h.tap(levelName(1, 4)));
     h.frames(1);
@@ -318,7 +376,6 @@ TEST(EventChapters, PlayDoesNothingWithoutCachedFilesOrASelection)
     EXPECT_TRUE(h.isShown("EventsPanel"));
     EXPECT_FALSE(h.isShown("GameplayPanel"));
     gm().currentEventName = "";
-    putChapter(h, kPrefix, 1);
     gm().playEvent();
     h.frames(2);
     EXPECT_FALSE(h.isShown("GameplayPanel"));
@@ -330,8 +387,8 @@ TEST(EventChapters, PlayDoesNothingWithoutCachedFilesOrASelection)
 
 TEST(EventChapters, ALockedChapterCannotBeTappedAndTheSwipeTurnsThePage)
 {
-    GameHarness h(online("2026-12-24T10:00"));
-    putChapter(h, kPrefix, 2);
+    GameHarness h(online("2026-12-24T10:00", {}, chapters({2})));
+    ASSERT_TRUE(h.waitDownloads());
     openEvents(h);
     auto* pager = h.scene().findIncludingInactive("EventsPager")->getComponent<PagedScrollView>();
     ASSERT_NE(pager, nullptr);
@@ -355,8 +412,8 @@ TEST(EventChapters, TheLastChapterCompletesTheEventOnceAcrossReplays)
         for (int i = 1; i <= 9; ++i)
             if (!(c == 3 && i == 9))
                 done["Completed_" + levelName(c, i)] = 5;
-    GameHarness h(online("2026-12-24T10:00", done));
-    putChapter(h, kPrefix, 3);
+    GameHarness h(online("2026-12-24T10:00", done, chapters({3})));
+    ASSERT_TRUE(h.waitDownloads());
     openEvents(h);
     EXPECT_FALSE(lockShown(2));
     EXPECT_FALSE(lockShown(3));
@@ -403,8 +460,8 @@ TEST(EventChapters, TheLastChapterCompletesTheEventOnceAcrossReplays)
 
 TEST(EventChapters, FailuresCountTowardTheEventInterstitialAndRestartTheSameLevel)
 {
-    GameHarness h(online("2026-12-24T10:00"));
-    putChapter(h, kPrefix, 1);
+    GameHarness h(online("2026-12-24T10:00", {}, chapters({1})));
+    ASSERT_TRUE(h.waitDownloads());
     openEvents(h);
     ASSERT_TRUE(h.tap("EventPlayButton"));
     for (int round = 1; round <= 4; ++round) {
@@ -425,21 +482,57 @@ TEST(EventChapters, FailuresCountTowardTheEventInterstitialAndRestartTheSameLeve
     EXPECT_EQ(h.prefs().getInt("Completed_" + levelName(1, 1)), 0);
 }
 
-TEST(EventChapters, ATitleWithCommasAndSpacesPlaysFromFilesNamedUnchanged)
+TEST(EventChapters, AServedDescriptionReplacesTheShippedOneAndItsFilesStayInTheDataFolder)
 {
-    HarnessOptions o = online("2026-12-24T10:00");
-    o.offline = true;
-    GameHarness h(o);
-    EventsDownloader::Instance->readLocalJson(
-        R"({"hasEvent":true,"Title":"Snow, Ice & Fun","StartDate":"01_12_2026","EndDate":"7_1_2027","NumberOfChapters":1})");
-    putChapter(h, "Snow, Ice & Fun,01_12_2026,", 1);
-    h.frames(1);
-    EXPECT_TRUE(h.isShown("btnEvents"));
-    openEvents(h);
-    EXPECT_EQ(gm().currentEventName, "Snow, Ice & Fun,01_12_2026,Chapter1,1");
-    playSelected(h);
-    EXPECT_EQ(h.prefs().getInt("Completed_Snow, Ice & Fun,01_12_2026,Chapter1,1"), 5);
-    EXPECT_EQ(gm().currentEventName, "Snow, Ice & Fun,01_12_2026,Chapter1,2");
+    struct Case {
+        const char* title;
+        const char* firstPicture; // the cache name of chapter 1's first picture
+    } cases[] = {
+        {"Snow, Ice & Fun", "Snow, Ice & Fun,01_12_2026,Chapter1,1.jpg"}, // spaces and commas stay as they are
+        {"../../x/a\\b", "..%2F..%2Fx%2Fa%5Cb,01_12_2026,Chapter1,1.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Files files = chapters({1});
+        files["Events/EventData.json"] = nlohmann::json {{"hasEvent", true},
+                                                         {"Title", c.title},
+                                                         {"StartDate", "01_12_2026"},
+                                                         {"EndDate", "7_1_2027"},
+                                                         {"NumberOfChapters", 1}}
+                                             .dump();
+        GameHarness h(online("2026-12-24T10:00", {}, files));
+        ASSERT_TRUE(h.waitDownloads());
+        EXPECT_EQ(EventsDownloader::Instance->EventData.Title, c.title);
+        EXPECT_EQ(chapterViews().size(), 1u); // read once: the shipped description is not added
+        EXPECT_EQ(h.text("EventTitleTextMain"), c.title);
+        EXPECT_TRUE(std::filesystem::is_regular_file(h.dataDir() / c.firstPicture));
+        size_t inFolder = 0;
+        for (auto& entry : std::filesystem::directory_iterator(h.dataDir()))
+            inFolder += entry.path().filename().string().find("Chapter1") != std::string::npos;
+        EXPECT_FALSE(std::filesystem::exists(h.dataDir() / "../../x")); // where the title would have led
+        EXPECT_EQ(inFolder, 28u);
+        openEvents(h);
+        std::string first = std::string(c.title) + ",01_12_2026,Chapter1,1";
+        EXPECT_EQ(gm().currentEventName, first);
+        playSelected(h);
+        EXPECT_EQ(h.prefs().getInt("Completed_" + first), 5);
+        EXPECT_EQ(gm().currentEventName, std::string(c.title) + ",01_12_2026,Chapter1,2");
+    }
+}
+
+TEST(EventChapters, CachedChapterFilesAreNotFetchedAgain)
+{
+    GameHarness h(online("2026-12-24T10:00", {}, chapters({1})));
+    ASSERT_TRUE(h.waitDownloads());
+    EXPECT_EQ(TableSource::requests["Events/Chapter1/Postcard.jpg"], 1);
+    EXPECT_EQ(TableSource::requests["Events/Chapter2/Postcard.jpg"], 1); // asked, not served
+    TableSource::requests.clear();
+    EventsDownloader::Instance->DownloadChapterData("Chapter1");
+    EventsDownloader::Instance->DownloadChapterData("Chapter2");
+    ASSERT_TRUE(h.waitDownloads());
+    EXPECT_EQ(TableSource::requests.count("Events/Chapter1/Postcard.jpg"), 0u);
+    EXPECT_EQ(TableSource::requests.count("Events/Chapter1/Positions/9.json"), 0u);
+    EXPECT_EQ(TableSource::requests["Events/Chapter2/Postcard.jpg"], 1); // the missing one is asked again
 }
 
 } // namespace spotdiff::test
