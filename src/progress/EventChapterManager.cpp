@@ -10,6 +10,7 @@
 #include "platform/Picture.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "progress/EventFiles.h"
 #include "progress/EventsDownloader.h"
 #include "progress/GameManager.h"
@@ -87,6 +88,8 @@ void EventChapterManager::findParts()
     EventButtons.clear();
     collectButtons(gameObject(), EventButtons);
     imgPostCard = gameObject().findDescendant("imgPostCard");
+    if (GameObject* hint = gameObject().findDescendant("ChapterHint"); hint && hint->text())
+        m_hint = hint->text()->text();
     ChapterLockIcon = gameObject().findDescendant("ChapterLockIcon");
 }
 
@@ -156,6 +159,7 @@ void EventChapterManager::CheckLocks()
     bool anyShown = false;
     for (GameObject* button : EventButtons)
         anyShown = anyShown || button->activeSelf();
+    setLabel(gameObject().findDescendant("ChapterHint"), anyShown ? m_hint : "Postcard collected! It waits for you in the event awards.");
     if (anyShown) {
         selectlockedLevel();
         return;

@@ -46,6 +46,7 @@ private:
     void nameButtons();
     void loadPictures();
     bool m_found = false;
+    std::string m_hint; // the chapter's hint as laid out, shown until it is finished
     std::string m_namedFor; // the chapter prefix the buttons were named with
 };
 
