@@ -102,9 +102,13 @@ void EventChapterManager::start()
         for (GameObject* button : EventButtons) {
             const std::string& look = Locks[std::uniform_int_distribution<size_t>(0, Locks.size() - 1)(random)];
             if (button->image() && look.size() > 1 && look[0] == '@')
-                if (auto c = layout->paletteColor(look.substr(1)))
+                if (auto c = layout->paletteColor(look.substr(1))) {
                     button->image()->color = *c;
+                    button->image()->colorKey = look.substr(1);
+                }
         }
+        if (GameManager::Instance)
+            GameManager::Instance->themeObject(gameObject()); // the looks in the theme shown
     }
     invoke("CheckLocks", 0.1f);
 }

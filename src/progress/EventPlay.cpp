@@ -18,6 +18,7 @@
 #include "progress/EventChapterManager.h"
 #include "progress/EventFiles.h"
 #include "progress/EventsDownloader.h"
+#include "progress/GameManager.h"
 #include "progress/Navigation.h"
 
 #include <filesystem>
@@ -131,6 +132,8 @@ void EventPlay::getEventsData()
     for (int k = 0; k < completed && layout && EventInfoPrefab && EventsInfoHolder; ++k) {
         GameObject& row = layout->instantiate(*EventInfoPrefab, *EventsInfoHolder);
         row.rect().scale = {1, 1};
+        if (GameManager::Instance)
+            GameManager::Instance->themeObject(row);
         setLabel(row.findDescendant("TitleText"), prefs::getString(keys::completedEventName(k)));
         setLabel(row.findDescendant("StatusText"), "Completed");
         row.rect().anchoredPosition = {0, -k * (row.rect().sizeDelta.y + 20)};
@@ -160,6 +163,8 @@ void EventPlay::getEventsData()
             continue;
         GameObject& tile = layout->instantiate(*PostcardPrefab, *PostcardsHolder);
         tile.rect().scale = {1, 1};
+        if (GameManager::Instance)
+            GameManager::Instance->themeObject(tile);
         tile.setName("Postcard" + std::to_string(a));
         tile.rect().anchoredPosition = {0, -collected * (tile.rect().sizeDelta.y + 30)};
         setLabel(tile.findDescendant("PostcardTitle"), event.Title + " · Chapter " + std::to_string(a));

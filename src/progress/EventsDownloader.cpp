@@ -241,9 +241,15 @@ void EventsDownloader::UpdateEvents()
             GameObject& view = layout->instantiate(*ChapterPrefab, *ChapterHolder);
             view.setName(name);
             view.rect().scale = {1, 1};
+            if (GameManager::Instance)
+                GameManager::Instance->themeObject(view);
         }
-        if (layout && PageIconPrefab && PageIconsHolder)
-            layout->instantiate(*PageIconPrefab, *PageIconsHolder).rect().scale = {1, 1};
+        if (layout && PageIconPrefab && PageIconsHolder) {
+            GameObject& icon = layout->instantiate(*PageIconPrefab, *PageIconsHolder);
+            icon.rect().scale = {1, 1};
+            if (GameManager::Instance)
+                GameManager::Instance->themeObject(icon);
+        }
         DownloadChapterData(name);
     }
     if (ChapterHolder && ChapterHolder->parent())
