@@ -90,7 +90,8 @@ SdlRenderBackend::SdlRenderBackend(std::unique_ptr<SdlWindow> window)
       m_events(m_window->headless(),
                {.resized = [this] { refreshGeometry(); },
                 // Masks are rebuilt on demand; pictures are the engine's to reload.
-                .texturesLost = [this] { m_masks->clear(); }}),
+                .texturesLost = [this] { m_masks->clear(); },
+                .exposed = [this] { m_contentChanged = true; }}),
       m_urls(m_window->headless()),
       m_clipboard(m_window->headless())
 {
@@ -150,6 +151,7 @@ TextureInfo SdlRenderBackend::registerTexture(SDL_Texture* texture, int width, i
 {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    m_contentChanged = true;
     TextureId id = m_nextId++;
     if (m_nextId == 0)
         m_nextId = 1;
@@ -310,6 +312,7 @@ void SdlRenderBackend::releaseTexture(TextureId id)
     settle(found->second); // the decoder may still be writing into it
     SDL_DestroyTexture(found->second.texture);
     m_textures.erase(found);
+    m_contentChanged = true;
 }
 
 // =============================================================================================
@@ -323,8 +326,17 @@ void SdlRenderBackend::drawFrame(const std::vector<DrawCommand>& commands, Color
     m_lastCommands = commands;
     m_lastClear = clear;
     m_drewFrame = true;
+    m_contentChanged = false;
     m_frameWidth = m_box.outputWidth;
     m_frameHeight = m_box.outputHeight;
+}
+
+bool SdlRenderBackend::drawFrameIfChanged(const std::vector<DrawCommand>& commands, Color clear)
+{
+    if (m_drewFrame && !m_contentChanged && clear == m_lastClear && commands == m_lastCommands)
+        return false;
+    drawFrame(commands, clear);
+    return true;
 }
 
 void SdlRenderBackend::render(const std::vector<DrawCommand>& commands, Color clear)
@@ -852,6 +864,15 @@ Status SdlRenderBackend::saveScreenshot(const std::filesystem::path& file)
 }
 
 void SdlRenderBackend::pollEvents(std::vector<InputEvent>& out) { m_events.poll(out); }
+
+void SdlRenderBackend::waitForEvents(double seconds)
+{
+    if (m_window->headless()) {
+        RenderBackend::waitForEvents(seconds);
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, std::max(0, static_cast<int>(seconds * 1000)));
+}
 
 bool SdlRenderBackend::openUrl(const std::string& url) { return m_urls.open(url); }
 

@@ -37,9 +37,11 @@ public:
     void releaseTexture(TextureId id) override;
 
     void drawFrame(const std::vector<DrawCommand>& commands, Color clear) override;
+    bool drawFrameIfChanged(const std::vector<DrawCommand>& commands, Color clear) override;
     Status saveScreenshot(const std::filesystem::path& file) override;
 
     void pollEvents(std::vector<InputEvent>& out) override;
+    void waitForEvents(double seconds) override;
 
     int outputWidth() const override { return m_box.outputWidth; }
     int outputHeight() const override { return m_box.outputHeight; }
@@ -177,6 +179,7 @@ private:
     std::vector<DrawCommand> m_lastCommands;
     Color m_lastClear;
     bool m_drewFrame = false;
+    bool m_contentChanged = false; // a texture made or released, or the window exposed, since the last frame
     int m_frameWidth = 0;
     int m_frameHeight = 0;
 
