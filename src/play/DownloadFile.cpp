@@ -1,5 +1,6 @@
 #include "play/DownloadFile.h"
 
+#include "core/GameScreens.h"
 #include "platform/CanvasGroup.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -8,11 +9,13 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
-#include "progress/GameManager.h"
+#include "play/LevelInPlay.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
+#include <tuple>
 #include <fstream>
 #include <sstream>
 
@@ -87,7 +90,10 @@ Result<DownloadFile::LevelsList> DownloadFile::parse(const std::string& text)
     if (auto it = doc.find("time"); it != doc.end()) {
         if (!it->is_number())
             return R::failure("\"time\" must be a number");
-        list.time = it->get<float>();
+        const double time = it->get<double>();
+        if (!(time >= 0 && time <= kMaxTime))
+            return R::failure("\"time\" must be between 0 and " + std::to_string(static_cast<int>(kMaxTime)) + " seconds");
+        list.time = static_cast<float>(time);
     }
     if (auto it = doc.find("levelsData"); it != doc.end()) {
         if (!it->is_array())
@@ -96,16 +102,24 @@ Result<DownloadFile::LevelsList> DownloadFile::parse(const std::string& text)
             if (!entry.is_object())
                 return R::failure("an entry of \"levelsData\" is not an object");
             LevelsData data;
-            for (auto [key, field] : {std::pair {"x", &data.x}, std::pair {"y", &data.y}}) {
+            for (auto [key, field, limit] : {std::tuple {"x", &data.x, kContentHalfWidth},
+                                             std::tuple {"y", &data.y, kContentHalfHeight}}) {
                 auto v = entry.find(key);
                 if (v == entry.end())
-                    continue;
+                    return R::failure(std::string("an entry of \"levelsData\" has no \"") + key + "\"");
                 if (v->is_string())
                     *field = v->get<std::string>();
                 else if (v->is_number())
-                    *field = formatCoordinate(v->get<float>()); // a hand-written file with numbers
+                    *field = formatCoordinate(static_cast<float>(v->get<double>())); // a hand-written file with numbers
                 else
                     return R::failure(std::string("\"") + key + "\" of an entry must be a text");
+                // A difference off the picture (or at no number at all) could never be found.
+                auto value = parseCoordinate(*field);
+                if (!value.ok())
+                    return R::failure(std::string("\"") + key + "\" of an entry: " + value.error());
+                if (!(std::fabs(value.value()) <= limit))
+                    return R::failure(std::string("\"") + key + "\" of an entry is " + *field + ", off the picture (within +-" +
+                                      formatCoordinate(limit) + ")");
             }
             list.levelsData.push_back(std::move(data));
         }
@@ -117,7 +131,8 @@ std::string DownloadFile::toJson(const LevelsList& list)
 {
     nlohmann::ordered_json doc;
     doc["istimer"] = list.istimer;
-    if (list.time == static_cast<float>(static_cast<long long>(list.time)))
+    // Whole seconds as an integer; the range test first keeps the conversion defined.
+    if (std::fabs(list.time) < 1e15f && list.time == std::trunc(list.time))
         doc["time"] = static_cast<long long>(list.time);
     else
         doc["time"] = list.time;
@@ -178,9 +193,10 @@ void DownloadFile::writeJson()
 Task DownloadFile::SaveToDisk(std::string json)
 {
     std::string name = "positions";
-    if (GameManager* gm = GameManager::Instance; gm && gm->Picture2DiffImage && gm->Picture2DiffImage->image())
-        if (const PicturePtr& picture = gm->Picture2DiffImage->image()->picture)
-            name = picture->name();
+    if (LevelInPlay* level = LevelInPlay::current())
+        if (GameObject* differences = level->screens().Picture2DiffImage; differences && differences->image())
+            if (const PicturePtr& picture = differences->image()->picture)
+                name = picture->name();
     std::filesystem::path file = Settings::get().authoringFolder / (name + ".json");
     {
         std::ofstream create(file, std::ios::binary | std::ios::trunc);

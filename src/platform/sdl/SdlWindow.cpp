@@ -91,9 +91,17 @@ Status SdlWindow::openWindow(const BackendOptions& options)
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return Status::failure(std::string("cannot open a window (") + SDL_GetError() +
+        return Status::failure(std::string("no display was found (") + SDL_GetError() +
                                "); run with --headless where there is no display");
     m_subsystems = SDL_INIT_VIDEO;
+    // Without a display SDL falls back to a driver whose window nobody can see: a game that would
+    // run unseen and forever. Such a driver counts only when it was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER); // the hint, or else the SDL_VIDEODRIVER variable
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcasecmp(asked, driver) == 0))
+        return Status::failure("no display was found (DISPLAY and WAYLAND_DISPLAY name none that opens); run with "
+                               "--headless where there is no display");
 
     RendererChoice choice = rendererChoice();
     bool accelerated = choice == RendererChoice::Accelerated || (choice == RendererChoice::Auto && glHasRealGpu());

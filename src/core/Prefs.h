@@ -1,0 +1,18 @@
+#pragma once
+// The one way game code reads and writes a preference. Reads give the store's defaults (0, "")
+// when a key is missing; a write that fails is logged with its key and the store's error, and the
+// game carries on with the value it had.
+#include <string>
+#include <string_view>
+
+namespace spotdiff::prefs {
+
+int getInt(std::string_view key);
+std::string getString(std::string_view key);
+bool hasKey(std::string_view key);
+void setInt(std::string_view key, int value);
+void setString(std::string_view key, std::string_view value);
+// Writes only when the stored int differs (every write is a synced commit).
+void setIntIfChanged(std::string_view key, int value);
+
+} // namespace spotdiff::prefs
