@@ -44,11 +44,13 @@ Status Settings::load(const std::filesystem::path& file)
             target = doc[key].get<std::string>();
     };
     read("contentUrl", contentUrl);
+    read("contentCaFile", contentCaFile);
     read("storeUrlAndroid", storeUrlAndroid);
     read("storeUrlIos", storeUrlIos);
     read("developerUrlAndroid", developerUrlAndroid);
     read("developerUrlIos", developerUrlIos);
     read("supportEmail", supportEmail);
+    read("analyticsUrl", analyticsUrl);
     std::string authoring = authoringFolder.string();
     read("authoringFolder", authoring);
     authoringFolder = authoring;
@@ -58,8 +60,8 @@ Status Settings::load(const std::filesystem::path& file)
 Status Settings::save(const std::filesystem::path& file) const
 {
     nlohmann::json doc = {
-        {"contentUrl", contentUrl},     {"storeUrlAndroid", storeUrlAndroid},
-        {"storeUrlIos", storeUrlIos},   {"supportEmail", supportEmail},
+        {"contentUrl", contentUrl}, {"contentCaFile", contentCaFile},     {"storeUrlAndroid", storeUrlAndroid},
+        {"storeUrlIos", storeUrlIos},   {"supportEmail", supportEmail}, {"analyticsUrl", analyticsUrl},
         {"developerUrlAndroid", developerUrlAndroid}, {"developerUrlIos", developerUrlIos},
         {"authoringFolder", authoringFolder.string()},
     };
