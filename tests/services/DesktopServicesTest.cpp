@@ -351,7 +351,8 @@ TEST(DesktopNotificationLayer, NoSessionBusIsLoggedOnceAndRemindersWaitForTheirT
         EXPECT_EQ(layer.waiting(), 0u);
         auto until = std::chrono::steady_clock::now() + 10s;
         auto noBusLines = [] {
-            return std::count_if(recentLog().begin(), recentLog().end(),
+            auto lines = recentLog();
+            return std::count_if(lines.begin(), lines.end(),
                                  [](const std::string& l) { return l.find("no session bus") != std::string::npos; });
         };
         while (noBusLines() == 0 && std::chrono::steady_clock::now() < until) {
