@@ -228,6 +228,7 @@ void decodeFolder(benchmark::State& state, Source source)
     RenderBackend* render = game->backend();
     PictureHint hint = source == Source::FullPicture ? PictureHint {} : gridThumbnailSize(*game);
     int width = 0;
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         for (int n = 1; n <= 100; ++n) {
             std::filesystem::path file = source == Source::Thumbnail ? folder().thumbnail(n) : folder().picture(n);
@@ -241,8 +242,8 @@ void decodeFolder(benchmark::State& state, Source source)
         }
     state.counters["builtin_levels"] = folder().builtInLevels ? 1 : 0;
     state.counters["decoded_px"] = width;
-    state.counters["ms_per_picture"] = benchmark::Counter(state.iterations() * 100.0 / 1000,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.counters["ms_per_picture"] = state.iterations() ? ms / (state.iterations() * 100.0) : 0;
 }
 
 void DecodeThumbnailSized(benchmark::State& state) { decodeFolder(state, Source::Thumbnail); }
