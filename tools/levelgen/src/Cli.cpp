@@ -149,6 +149,7 @@ int generate(Args& args, std::ostream& out, std::ostream& err)
     }
     GeneratorOptions opt;
     opt.area = *area;
+    opt.thumbnail = files.empty(); // the built-in layout ships one
     if (!seed.empty()) {
         auto s = number<std::uint64_t>(seed.front());
         if (!s) {
