@@ -2,6 +2,7 @@
 // The game put together: the store, the back ends, the scene with the layout, the frame loop.
 // main() and the test harness both boot it through here, so tests run the real game.
 #include "app/GameOptions.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Engine.h"
 #include "platform/HttpClient.h"
 #include "platform/Layout.h"
@@ -37,7 +38,8 @@ private:
     Game() = default;
     GameOptions m_options;
     // Declared in the order they are made; destroyed in reverse, so the scene goes before the
-    // back ends its pictures and texts live on.
+    // back ends its pictures and texts live on, and the store is closed before the lock is let go.
+    std::unique_ptr<DataFolderLock> m_lock;
     std::unique_ptr<PreferenceStore> m_prefs;
     std::unique_ptr<HttpClient> m_http;
     std::unique_ptr<RenderBackend> m_render;
