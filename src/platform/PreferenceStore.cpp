@@ -259,13 +259,17 @@ Result<std::unique_ptr<PreferenceStore>> PreferenceStore::openWith(const fs::pat
     if (readOnly || !isDiskFull(store->db))
         return fail(connected.error());
     // A full disk: play on with what is stored, every write queued until the disk has room again.
-    std::fprintf(stderr, "[prefs] %s: %s; opening it to read only, writes are kept until they can be made\n",
+    std::fprintf(stderr, "[prefs] %s: %s; reading it as it is, writes are kept until they can be made\n",
                  nameOf(file).c_str(), connected.error().c_str());
     store->disconnect();
-    if (exists && !store->connect(false).ok())
-        store->disconnect();
+    if (exists) {
+        if (Status reading = store->connect(true, true); !reading.ok()) {
+            std::fprintf(stderr, "[prefs] %s: cannot read it either: %s\n", nameOf(file).c_str(), reading.error().c_str());
+            store->disconnect();
+        }
+    }
     store->m_mode = WriteMode::Queue;
-    store->noteFailure(connected.error());
+    store->noteFailure(nameOf(file) + ": " + connected.error());
     return OpenResult::success(std::move(store));
 }
 
@@ -280,7 +284,7 @@ void PreferenceStore::disconnect() {
     m_mirrorFromFile = false;
 }
 
-Status PreferenceStore::connect(bool writable) {
+Status PreferenceStore::connect(bool writable, bool withoutSharedMemory) {
     const int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX |
                       SQLITE_OPEN_EXRESCODE;
     const int rc = sqlite3_open_v2(m_absolute.c_str(), &db, flags, nullptr);
@@ -292,6 +296,12 @@ Status PreferenceStore::connect(bool writable) {
     sqlite3_wal_hook(db, &PreferenceStore::onWalCommit, this);
     if (writable && sqlite3_db_readonly(db, "main") == 1)
         return Status::failure("can only be opened read-only");
+    // NOTE: the WAL index lives in the -shm file, which a full disk cannot grow. In exclusive locking mode
+    // SQLite keeps it in memory instead, at the price of keeping other processes out while connected; a
+    // read-only connection cannot take that lock, so this one stays read-write (its writes fail until the
+    // disk has room, and are queued meanwhile).
+    if (withoutSharedMemory && sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Status::failure("cannot configure: " + errorOf(db));
 
     // Before anything reads through the WAL: is it this file's?
     bool refused = false;
@@ -306,7 +316,7 @@ Status PreferenceStore::connect(bool writable) {
         fs::remove(m_absolute.string() + "-shm", ec);
         std::fprintf(stderr, "[prefs] %s: its WAL belongs to another store or another copy of this one; not replayed, "
                              "moved to %s.refused\n", nameOf(m_path).c_str(), wal.c_str());
-        return connect(writable);
+        return connect(writable, withoutSharedMemory);
     }
 
     // NOTE: everything up to the schema check only reads. A file that turns out not to be ours, or to be
@@ -611,9 +621,8 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
         if (Status connected = connect(true); !connected.ok()) {
             std::string error = connected.error();
             disconnect();
-            if (fileSize(m_absolute) > 0)
-                connect(false);
-            refreshMirror();
+            if (fileSize(m_absolute) > 0 && !connect(true, true).ok())
+                disconnect();
             return fail(error);
         }
     }
@@ -730,7 +739,7 @@ void PreferenceStore::noteFailure(const std::string& error) {
     }
     m_nextRetry = now + m_retryDelay;
     m_lastError = error;
-    if (!m_saveFailed && now - m_failingSince >= giveUpAfter) {
+    if (!m_saveFailed && now - m_failingSince >= m_giveUpAfter) {
         m_saveFailed = true;
         const std::string message = error + " (failing for " +
                                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now - m_failingSince).count()) +

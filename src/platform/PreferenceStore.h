@@ -16,7 +16,7 @@
 // - Two ways to write (WriteMode). Wait: a write waits up to the busy timeout for another process's lock and
 //   fails if it cannot be made; nothing is kept. Queue (the game): a write never waits longer than
 //   `frameBusyTimeout`; one that cannot be made now stays queued, reads see it, and service() retries it on
-//   later frames. Writes that still fail after `giveUpAfter` are logged with their keys and the error, and
+//   later frames. Writes that still fail after `defaultGiveUpAfter` are logged with their keys and the error, and
 //   the save-failed callback runs once; they stay queued and are still retried (a freed lock or disk saves
 //   them after all). The game plays on either way.
 // - Opening writes nothing to an existing store. On a full disk the store opens from what is stored and
@@ -51,8 +51,8 @@ public:
     // How long a Queue-mode write waits before it is queued: well inside a frame.
     static constexpr std::chrono::milliseconds frameBusyTimeout{2};
     static constexpr std::chrono::milliseconds mirrorCheckInterval{2};
-    // How long queued writes may keep failing before the failure is reported.
-    static constexpr std::chrono::milliseconds giveUpAfter{3000};
+    // How long queued writes may keep failing before the failure is reported (setGiveUpAfter changes it).
+    static constexpr std::chrono::milliseconds defaultGiveUpAfter{3000};
     // The WAL is checkpointed and truncated once it holds this many pages.
     static constexpr int walCheckpointPages = 256;
 
@@ -112,13 +112,14 @@ public:
     };
 
     void setWriteMode(WriteMode mode) { m_mode = mode; }
+    void setGiveUpAfter(std::chrono::milliseconds after) { m_giveUpAfter = after; }
     WriteMode writeMode() const { return m_mode; }
     // Queue mode, once a frame: retries queued writes when their time has come and checkpoints a long WAL.
     void service();
     // Writes what is queued now, waiting up to the busy timeout.
     Status flush();
     std::size_t queuedWrites() const { return m_queue.size(); }
-    // Whether queued writes have failed past giveUpAfter and are not saved yet.
+    // Whether queued writes have failed for longer than the give-up time and are not saved yet.
     bool saveFailed() const { return m_saveFailed; }
     // Runs once, the first time saveFailed() turns true, with the log's description of the failure.
     void setSaveFailedCallback(std::function<void(const std::string&)> callback) { m_onSaveFailed = std::move(callback); }
@@ -142,7 +143,7 @@ private:
     PreferenceStore(std::filesystem::path file, std::chrono::milliseconds busyTimeout, bool readOnly);
     static Result<std::unique_ptr<PreferenceStore>> openWith(const std::filesystem::path& file,
                                                              std::chrono::milliseconds busyTimeout, bool readOnly);
-    Status connect(bool create);
+    Status connect(bool writable, bool withoutSharedMemory = false);
     void disconnect();
     Status configureAndPrepare(bool create);
     Status checkWal(bool& refused);
@@ -186,6 +187,7 @@ private:
     std::chrono::steady_clock::time_point m_failingSince;
     std::chrono::steady_clock::time_point m_nextRetry;
     std::chrono::milliseconds m_retryDelay{0};
+    std::chrono::milliseconds m_giveUpAfter = defaultGiveUpAfter;
     bool m_failing = false;
     bool m_saveFailed = false;
     bool m_saveFailedReported = false;
