@@ -106,8 +106,8 @@ std::string readString(const json& v, const char* what, const Vars& vars)
 
 void checkKeys(const json& part, const char* partName, std::initializer_list<const char*> allowed)
 {
-    for (auto& [key, value] : part.items()) {
-        (void)value;
+    for (auto& item : part.items()) {
+        const std::string& key = item.key(); // clang 14 cannot capture a structured binding
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
             fail(std::string("unknown key \"") + key + "\" in \"" + partName + "\"");
     }

@@ -3,12 +3,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -212,6 +214,8 @@ PreferenceStore::~PreferenceStore() {
         std::fprintf(stderr, "[prefs] %s: lost at exit, never saved: %s\n", nameOf(m_path).c_str(), queuedKeys().c_str());
     }
     disconnect();
+    if (m_ackLog >= 0)
+        ::close(m_ackLog);
 }
 
 Result<std::unique_ptr<PreferenceStore>> PreferenceStore::open(const fs::path& file, std::chrono::milliseconds busyTimeout) {
@@ -253,6 +257,8 @@ Result<std::unique_ptr<PreferenceStore>> PreferenceStore::openWith(const fs::pat
 
     std::unique_ptr<PreferenceStore> store(new PreferenceStore(file, busyTimeout, readOnly));
     store->m_absolute = absolute;
+    if (const char* journal = std::getenv("SPOTDIFF_PREFS_ACK_LOG"); journal && *journal && !readOnly)
+        store->m_ackLog = ::open(journal, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     Status connected = store->connect(!readOnly);
     if (connected.ok())
         return OpenResult::success(std::move(store));
@@ -699,9 +705,11 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
         return fail(error);
     }
     m_needStamp = false;
-    m_queue.clear();
     for (auto& [key, sum] : sums)
         m_mirror.insert_or_assign(key, Value(sum));
+    if (m_ackLog >= 0)
+        writeAcknowledgements();
+    m_queue.clear();
     if (m_failing)
         std::fprintf(stderr, "[prefs] %s: the writes kept since the last failure are saved now\n", nameOf(m_path).c_str());
     m_failing = false;
@@ -710,6 +718,30 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
     if (m_needStamp) // set by this very commit: SQLite started the WAL over
         writeStampAlone();
     return Status::success();
+}
+
+// One line a key, "KEY<TAB>VALUE", of what this commit left in the file; a commit's lines go in one write(2)
+// after COMMIT has returned, so whatever is in the journal was durable before it got there.
+void PreferenceStore::writeAcknowledgements() {
+    std::string lines;
+    for (const Write& write : m_queue) {
+        if (write.kind == Write::Kind::ClearAll) {
+            lines += "*\tcleared\n";
+            continue;
+        }
+        auto it = m_mirror.find(write.key);
+        if (it == m_mirror.end())
+            continue;
+        lines += write.key + "\t" +
+                 (std::holds_alternative<int>(it->second) ? std::to_string(std::get<int>(it->second)) : "s:" + std::get<std::string>(it->second)) +
+                 "\n";
+    }
+    for (std::size_t done = 0; done < lines.size();) {
+        const ssize_t n = ::write(m_ackLog, lines.data() + done, lines.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
 }
 
 void PreferenceStore::writeStampAlone() {

@@ -27,6 +27,8 @@
 //   its WAL carry a token that each new WAL records from the file it starts on (see the .cpp).
 // - One object is used from one thread (the frame thread); it is not safe to share between threads.
 // - Nothing throws. A failed write says which file and which keys.
+// - With SPOTDIFF_PREFS_ACK_LOG set to a file, every commit appends "KEY<TAB>VALUE" lines (strings as "s:TEXT")
+//   of what it made durable, once it is durable: what a kill test checks the store against.
 #include "Result.h"
 
 #include <chrono>
@@ -150,6 +152,7 @@ private:
     Status enqueue(Write write);
     Status flushNow();
     void writeStampAlone();
+    void writeAcknowledgements();
     Status writeQueue(std::chrono::milliseconds busyTimeout);
     void noteFailure(const std::string& error);
     void checkpoint(std::chrono::milliseconds busyTimeout);
@@ -192,6 +195,7 @@ private:
     bool m_saveFailed = false;
     bool m_saveFailedReported = false;
     std::function<void(const std::string&)> m_onSaveFailed;
+    int m_ackLog = -1; // SPOTDIFF_PREFS_ACK_LOG: a journal of committed values, for kill tests
 };
 
 } // namespace spotdiff

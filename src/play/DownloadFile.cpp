@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -84,10 +86,18 @@ Result<DownloadFile::LevelsList> DownloadFile::parse(const std::string& text)
             return R::failure("\"istimer\" must be true or false");
         list.istimer = it->get<bool>();
     }
+    // NOTE: a number beyond float's range would become infinity (which the writer cannot write back);
+    // converting such a double to float is undefined behaviour besides.
+    auto asFloat = [](const nlohmann::json& number, float& out) {
+        const double value = number.get<double>();
+        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+            return false;
+        out = static_cast<float>(value);
+        return true;
+    };
     if (auto it = doc.find("time"); it != doc.end()) {
-        if (!it->is_number())
-            return R::failure("\"time\" must be a number");
-        list.time = it->get<float>();
+        if (!it->is_number() || !asFloat(*it, list.time))
+            return R::failure("\"time\" must be a number of seconds");
     }
     if (auto it = doc.find("levelsData"); it != doc.end()) {
         if (!it->is_array())
@@ -102,8 +112,8 @@ Result<DownloadFile::LevelsList> DownloadFile::parse(const std::string& text)
                     continue;
                 if (v->is_string())
                     *field = v->get<std::string>();
-                else if (v->is_number())
-                    *field = formatCoordinate(v->get<float>()); // a hand-written file with numbers
+                else if (float number = 0; v->is_number() && asFloat(*v, number))
+                    *field = formatCoordinate(number); // a hand-written file with numbers
                 else
                     return R::failure(std::string("\"") + key + "\" of an entry must be a text");
             }
@@ -117,10 +127,13 @@ std::string DownloadFile::toJson(const LevelsList& list)
 {
     nlohmann::ordered_json doc;
     doc["istimer"] = list.istimer;
-    if (list.time == static_cast<float>(static_cast<long long>(list.time)))
+    // Whole seconds as an integer; the range check keeps the conversion defined (and exact: below 2^53).
+    if (std::isfinite(list.time) && std::fabs(list.time) < 9.0e15f && list.time == std::trunc(list.time))
         doc["time"] = static_cast<long long>(list.time);
-    else
+    else if (std::isfinite(list.time))
         doc["time"] = list.time;
+    else
+        doc["time"] = 0; // not a time a file can hold
     doc["levelsData"] = nlohmann::ordered_json::array();
     for (const LevelsData& d : list.levelsData) {
         nlohmann::ordered_json entry;

@@ -16,6 +16,8 @@
 #include "progress/LevelUnlockChecker.h"
 #include "services/AdsManager.h"
 
+#include <optional>
+
 namespace spotdiff {
 
 namespace {
@@ -147,6 +149,10 @@ void SelectDifference::levelComplete()
     };
     AdsManager* ads = AdsManager::Instance;
     const std::string& type = gm->leveltype;
+    // The completion's records (marks, counters, coins) go to the store together: a kill keeps all or none.
+    std::optional<PreferenceStore::Transaction> completion;
+    if (prefs())
+        completion.emplace(*prefs());
     if (gm->isTutorial) {
         showPanel(gm->LevelCompletePanelDailyChallenge);
     } else if (type == "Internal" || type == "Server") {
@@ -186,6 +192,7 @@ void SelectDifference::levelComplete()
     }
 
     gm->AddCoins(10);
+    completion.reset();
     if (!(gm->RatePanel && gm->RatePanel->isShown()) && type != "DailyChallenge" && ads)
         ads->showInterstitalOnComplete();
     for (GameObject* p : sc.findAllWithTag("ParticleGenerator"))

@@ -224,7 +224,9 @@ void GameManager::startScreens()
     }
 
     // First-run seeding of the game screen (the splash has a seeding of its own, with its own flag).
-    if (readInt(keys::kFT) == 0) {
+    if (readInt(keys::kFT) == 0 && store()) {
+        // One transaction: a kill in the middle must not leave the coins given without the flag.
+        PreferenceStore::Transaction seeding(*store());
         writeInt(keys::kHintCounter, 3);
         writeInt(keys::levelLocked(1), keys::kSet);
         writeInt(keys::kCurrentLevel, 1);
@@ -883,9 +885,10 @@ void GameManager::playClick()
 
 void GameManager::AddCoins(int coins)
 {
-    int total = readInt(keys::kTotalCoins) + coins;
-    if (coins != 0)
-        writeInt(keys::kTotalCoins, total);
+    // Added inside the store, so that another game adding at the same moment loses nothing.
+    if (PreferenceStore* p = store(); p && coins != 0)
+        if (Status s = p->addInt(keys::kTotalCoins, coins); !s)
+            logError(s.error());
     for (GameObject* label : {CoinTextMain, CoinTextGP, CoinsTextMain})
         setLabel(label, std::to_string(readInt(keys::kTotalCoins)));
 }

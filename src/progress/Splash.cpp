@@ -23,6 +23,8 @@ void Splash::onEnable()
 void Splash::mySplash()
 {
     if (PreferenceStore* prefs = Services::get().prefs) {
+        // The whole seeding is one transaction: one synced write instead of one per key.
+        PreferenceStore::Transaction seeding(*prefs);
         // These counters count within one launch. (A durable write costs a sync: skip the ones
         // that already hold 0.)
         for (const char* key : {keys::kEventAdCounter, keys::kRateCounter1, keys::kRateCounter3, keys::kRateCounter10,

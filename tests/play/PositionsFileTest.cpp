@@ -43,7 +43,9 @@ TEST(PositionsFile, MalformedTextIsAnErrorAndKeepsTheRecord)
     DownloadFile file;
     ASSERT_TRUE(file.readJsonFromFile(R"({"istimer":true,"time":60,"levelsData":[{"x":"1","y":"2"}]})"));
     for (const char* bad : {"", "{", "[1,2]", R"({"istimer":"yes"})", R"({"levelsData":{}})", R"({"levelsData":[3]})",
-                            R"({"time":"ten"})", R"({"levelsData":[{"x":true,"y":"1"}]})"}) {
+                            R"({"time":"ten"})", R"({"levelsData":[{"x":true,"y":"1"}]})",
+                            // beyond float: no record the writer could write back
+                            R"({"time":1e39})", R"({"time":-1e300})", R"({"levelsData":[{"x":1e39,"y":"1"}]})"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(file.readJsonFromFile(bad));
         EXPECT_TRUE(file.ServerData.istimer);
@@ -75,6 +77,22 @@ TEST(PositionsFile, WritesCompactJsonInTheFileOrder)
     auto back = DownloadFile::parse(DownloadFile::toJson(list));
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.value().levelsData[1].x, "87.25");
+}
+
+TEST(PositionsFile, WhatIsReadIsWrittenBackAsTextThatReadsTheSame)
+{
+    for (const char* text : {R"({"time":3e38})", R"({"time":-0.0})", R"({"time":1e-40})", R"({"time":12345678901})",
+                             R"({"time":0.1,"istimer":true})", R"({"levelsData":[{"x":3.4e38,"y":-1e-45}]})"}) {
+        SCOPED_TRACE(text);
+        auto parsed = DownloadFile::parse(text);
+        ASSERT_TRUE(parsed.ok()) << parsed.error();
+        const std::string written = DownloadFile::toJson(parsed.value());
+        auto back = DownloadFile::parse(written);
+        ASSERT_TRUE(back.ok()) << written << ": " << back.error();
+        EXPECT_EQ(back.value().time, parsed.value().time);
+        EXPECT_EQ(back.value().istimer, parsed.value().istimer);
+        EXPECT_EQ(DownloadFile::toJson(back.value()), written);
+    }
 }
 
 TEST(PositionsFile, CoordinatesRoundTripAsShortestDecimalText)

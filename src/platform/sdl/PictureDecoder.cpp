@@ -23,16 +23,22 @@ constexpr unsigned char kPngMagic[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\
 constexpr long kJpegMaxMemory = 160L << 20;
 constexpr int kJpegMaxScans = 200;
 
-// The refusal of a picture too large for this game, or nothing when it is within the bounds.
-std::string sizeProblem(std::uint64_t width, std::uint64_t height)
+// The refusal of a picture too large for this game, written into out; false when it is within the bounds.
+// NOTE: a plain buffer, no std::string: the JPEG path reports it by longjmp, which skips destructors.
+bool sizeProblem(std::uint64_t width, std::uint64_t height, char* out, size_t size)
 {
-    if (width == 0 || height == 0)
-        return "a picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
-    if (width > PictureDecoder::kMaxSide || height > PictureDecoder::kMaxSide || width * height > PictureDecoder::kMaxPixels)
-        return "a picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is larger than any this game shows (at most " +
-               std::to_string(PictureDecoder::kMaxSide) + " pixels a side and " + std::to_string(PictureDecoder::kMaxPixels) +
-               " in all)";
-    return {};
+    if (width == 0 || height == 0) {
+        std::snprintf(out, size, "a picture of %llux%llu pixels", static_cast<unsigned long long>(width),
+                      static_cast<unsigned long long>(height));
+        return true;
+    }
+    if (width > PictureDecoder::kMaxSide || height > PictureDecoder::kMaxSide || width * height > PictureDecoder::kMaxPixels) {
+        std::snprintf(out, size, "a picture of %llux%llu pixels is larger than any this game shows (at most %u pixels a side and %llu in all)",
+                      static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
+                      static_cast<unsigned>(PictureDecoder::kMaxSide), static_cast<unsigned long long>(PictureDecoder::kMaxPixels));
+        return true;
+    }
+    return false;
 }
 
 bool startsWith(const std::vector<unsigned char>& bytes, const unsigned char* magic, size_t size)
@@ -135,10 +141,8 @@ void openJpeg(jpeg_decompress_struct& decompress, JpegError& error, const std::v
     decompress.progress = &error.progress;
     jpeg_mem_src(&decompress, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&decompress, TRUE);
-    if (std::string problem = sizeProblem(decompress.image_width, decompress.image_height); !problem.empty()) {
-        std::snprintf(error.message, sizeof error.message, "%s", problem.c_str());
+    if (sizeProblem(decompress.image_width, decompress.image_height, error.message, sizeof error.message))
         std::longjmp(error.jump, 1);
-    }
     decompress.scale_num = 1;
     decompress.scale_denom = static_cast<unsigned>(PictureDecoder::jpegScaleDenominator(
         static_cast<int>(decompress.image_width), static_cast<int>(decompress.image_height), hint));
@@ -261,8 +265,10 @@ bool pngSize(const std::vector<unsigned char>& bytes, int& width, int& height, s
         return false;
     }
     std::uint32_t w = big32(16), h = big32(20);
-    if (message = sizeProblem(w, h); !message.empty())
+    if (char problem[200]; sizeProblem(w, h, problem, sizeof problem)) {
+        message = problem;
         return false;
+    }
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
