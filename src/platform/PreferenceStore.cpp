@@ -384,8 +384,6 @@ Status PreferenceStore::configureAndPrepare(bool writable) {
     int tables = 0;
     if (!queryInt(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('prefs', 'meta')", tables))
         return Status::failure("cannot read the schema: " + errorOf(db));
-    if (tables < 2 && !writable && tables == 0)
-        return Status::failure("holds no preferences yet");
     if (tables < 2 && writable) {
         // IF NOT EXISTS: another process may be creating the same fresh store at this moment.
         static const std::string createSchema =
@@ -408,8 +406,9 @@ Status PreferenceStore::configureAndPrepare(bool writable) {
     auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
         return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
     };
-    if (!prepare("SELECT key, value FROM prefs ORDER BY key", &selectAll) ||
-        !prepare("PRAGMA data_version", &selectDataVersion))
+    // A store made but killed before its table was (read-only here, so it stays so) reads as empty.
+    if (!prepare("PRAGMA data_version", &selectDataVersion) ||
+        ((writable || tables > 0) && !prepare("SELECT key, value FROM prefs ORDER BY key", &selectAll)))
         return Status::failure("cannot prepare statements: " + errorOf(db));
     if (!writable)
         return Status::success();
@@ -463,7 +462,7 @@ void PreferenceStore::refreshMirror() const {
         return;
     // Another connection committed (or this is the first read): load the table again.
     Mirror fresh;
-    {
+    if (selectAll) {
         StatementUse use(selectAll);
         int rc;
         while ((rc = sqlite3_step(selectAll)) == SQLITE_ROW) {

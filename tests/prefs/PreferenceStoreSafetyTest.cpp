@@ -296,6 +296,15 @@ TEST(PreferenceStoreWal, ReadOnlyOpeningWritesNothing) {
     EXPECT_TRUE(readBytes(file) == killed.main) << "the file changed";
     EXPECT_TRUE(readBytes(file.string() + "-wal") == killed.wal) << "the WAL changed";
     EXPECT_FALSE(PreferenceStore::openReadOnly(folder.path() / "none.sqlite").ok());
+
+    // A store killed as it was being made: the file exists, its table does not yet.
+    const fs::path unmade = folder.path() / "unmade.sqlite";
+    writeBytes(unmade, "");
+    auto empty = PreferenceStore::openReadOnly(unmade);
+    ASSERT_TRUE(empty.ok()) << empty.error();
+    EXPECT_TRUE(empty.value()->all().empty());
+    empty.value().reset();
+    EXPECT_EQ(fs::file_size(unmade), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------------------
