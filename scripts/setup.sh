@@ -11,6 +11,7 @@ libcairo2-dev libjpeg-dev libpng-dev libfontconfig-dev
 fonts-dejavu-core fontconfig
 libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth
+desktop-file-utils appstream dpkg-dev file x11-utils
 clang libclang-rt-14-dev python3
 "
 

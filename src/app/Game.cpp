@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include "app/ResourceDir.h"
+
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
@@ -9,10 +11,6 @@
 
 #include <cstdlib>
 #include <iostream>
-
-#ifndef SPOTDIFF_RESOURCE_DIR
-#define SPOTDIFF_RESOURCE_DIR "resources"
-#endif
 
 namespace spotdiff {
 
@@ -33,9 +31,15 @@ void registerComponents()
 
 std::filesystem::path Game::defaultResourceDir()
 {
-    if (const char* env = std::getenv("SPOTDIFF_RESOURCES"); env && *env)
-        return env;
-    return SPOTDIFF_RESOURCE_DIR;
+    for (const char* name : {"SPOTDIFF_RESOURCE_DIR", "SPOTDIFF_RESOURCES"}) {
+        if (const char* env = std::getenv(name); env && *env)
+            return env;
+    }
+    std::filesystem::path exe = currentExecutable();
+    if (std::filesystem::path found = findResourceDir(exe); !found.empty())
+        return found;
+    // Nothing found: name the installed place, so that the error says where the game looked.
+    return (exe.parent_path() / ".." / "share" / "spotdiff").lexically_normal();
 }
 
 Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options)
@@ -86,6 +90,7 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options)
 
     BackendOptions backendOptions;
     backendOptions.mode = o.headless ? WindowMode::Headless : WindowMode::Windowed;
+    backendOptions.icon = o.resourceDir / "icon.png";
     auto backend = createSdlBackend(backendOptions);
     if (!backend.ok())
         return R::failure(backend.error());

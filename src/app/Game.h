@@ -30,7 +30,8 @@ public:
     RenderBackend* backend() { return m_render.get(); }
     const GameOptions& options() const { return m_options; }
 
-    // The built-in resources when none are given: the build tree's, or SPOTDIFF_RESOURCES.
+    // The built-in resources when none are given: $SPOTDIFF_RESOURCE_DIR, else found from the
+    // executable's place (installed, or in the build tree).
     static std::filesystem::path defaultResourceDir();
     static std::filesystem::path storeFile(const std::filesystem::path& dataDir) { return dataDir / "prefs.sqlite"; }
 

@@ -11,7 +11,7 @@ namespace spotdiff {
 struct GameOptions {
     std::filesystem::path dataDir;     // empty: the XDG data home
     std::filesystem::path configDir;   // empty: the XDG config home
-    std::filesystem::path resourceDir; // empty: the build's resources
+    std::filesystem::path resourceDir; // empty: Game::defaultResourceDir()
     std::optional<std::string> contentUrl;
     bool offline = false;
     std::optional<LocalDateTime> now;

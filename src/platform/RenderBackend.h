@@ -124,6 +124,7 @@ struct BackendOptions {
     int windowWidth = 540;
     int windowHeight = 960;
     std::string title = "Spotdiff";
+    std::filesystem::path icon; // PNG set as the window's icon; none when empty or unreadable
 };
 
 // Made by src/platform/sdl. Fails with a readable message when no window can be made.

@@ -171,6 +171,12 @@ Status SdlRenderBackend::openWindow(const BackendOptions& options)
     if (!m_window)
         return Status::failure(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(m_window, 180, 320);
+    if (SDL_Surface* icon = options.icon.empty() ? nullptr : IMG_Load(options.icon.c_str())) {
+        SDL_SetWindowIcon(m_window, icon);
+        SDL_FreeSurface(icon);
+    } else if (!options.icon.empty()) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "no window icon: %s", IMG_GetError());
+    }
 
     if (accelerated) {
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
