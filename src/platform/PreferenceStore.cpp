@@ -260,6 +260,15 @@ Result<std::unique_ptr<PreferenceStore>> PreferenceStore::openWith(const fs::pat
     if (const char* journal = std::getenv("SPOTDIFF_PREFS_ACK_LOG"); journal && *journal && !readOnly)
         store->m_ackLog = ::open(journal, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     Status connected = store->connect(!readOnly);
+    if (!connected.ok() && readOnly && store->db &&
+        (sqlite3_extended_errcode(store->db) == SQLITE_READONLY_ROLLBACK ||
+         sqlite3_extended_errcode(store->db) == SQLITE_READONLY_RECOVERY)) {
+        // A process was killed mid-write and left what only a writer can undo (a hot journal from the
+        // store's creation, a WAL index to rebuild): reading it needs that recovery first. The store
+        // still refuses every write of ours.
+        store->disconnect();
+        connected = store->connect(true);
+    }
     if (connected.ok())
         return OpenResult::success(std::move(store));
     if (readOnly || !isDiskFull(store->db))
