@@ -35,8 +35,8 @@ namespace fs = std::filesystem;
 // fsync() does not reach the medium (Apple platforms); elsewhere it changes nothing.
 //
 // Checkpoints are ours alone (SQLite's automatic ones are off, and so is the one on close): once the WAL holds
-// walCheckpointPages pages, and when the store closes, it is checkpointed with TRUNCATE, so a cleanly closed
-// store is one file. Between those the WAL is reused in place.
+// walCheckpointPages pages it is checkpointed with RESTART, and the WAL is reused in place; when the store
+// closes, with TRUNCATE, so a cleanly closed store is one file.
 //
 // ---------------------------------------------------------------------------------------------------------
 // Which WAL belongs to which file
@@ -48,9 +48,10 @@ namespace fs = std::filesystem;
 // (read raw, without the WAL) therefore holds the WAL's base token, or its new token once a checkpoint has
 // copied the meta page over. On open with a WAL that has frames, the file's own id and token are compared
 // with what the WAL shows: another id, or a token that is neither, and the WAL is not this file's.
-// NOTE: a WAL whose base is exactly the copied file is that file's own later history, and is replayed; a
-// checkpoint that could not truncate leaves a WAL that SQLite restarts without our stamp, which the commit
-// hook notices and stamps in a transaction of its own right after.
+// The first commit after our own complete checkpoint stamps too (the WAL starts over then); a WAL that
+// another process's checkpoint let SQLite start over is noticed by the commit hook (fewer pages than
+// before) and stamped in a transaction of its own right after.
+// NOTE: a WAL whose base is exactly the copied file is that file's own later history, and is replayed.
 
 namespace {
 
@@ -209,7 +210,7 @@ PreferenceStore::~PreferenceStore() {
             if (!written.ok())
                 std::fprintf(stderr, "[prefs] %s: lost at exit: %s\n", nameOf(m_path).c_str(), written.error().c_str());
         }
-        checkpoint(std::chrono::milliseconds(200));
+        checkpoint(std::chrono::milliseconds(200), true);
     } else if (!m_queue.empty()) {
         std::fprintf(stderr, "[prefs] %s: lost at exit, never saved: %s\n", nameOf(m_path).c_str(), queuedKeys().c_str());
     }
@@ -387,7 +388,8 @@ Status PreferenceStore::configureAndPrepare(bool writable) {
     if (journalMode != "wal" && writable &&
         (!queryText(db, "PRAGMA journal_mode=WAL", journalMode) || journalMode != "wal"))
         return Status::failure("cannot switch to WAL journaling (" + journalMode + "): " + errorOf(db));
-    if (!exec("PRAGMA synchronous=FULL; PRAGMA fullfsync=ON; PRAGMA checkpoint_fullfsync=ON"))
+    // journal_size_limit -1: a restarted WAL keeps its blocks (see checkpoint()); a closing TRUNCATE still empties it.
+    if (!exec("PRAGMA synchronous=FULL; PRAGMA fullfsync=ON; PRAGMA checkpoint_fullfsync=ON; PRAGMA journal_size_limit=-1"))
         return Status::failure("cannot configure: " + errorOf(db));
 
     int tables = 0;
@@ -616,7 +618,7 @@ void PreferenceStore::service() {
             noteFailure(written.error());
     }
     if (m_queue.empty() && m_walPages >= walCheckpointPages)
-        checkpoint(std::chrono::milliseconds(0));
+        checkpoint(std::chrono::milliseconds(0), false);
 }
 
 // One transaction for the whole queue: it takes the write lock (waiting up to busyTimeout for another
@@ -725,6 +727,8 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
     m_retryDelay = std::chrono::milliseconds(0);
     if (m_needStamp) // set by this very commit: SQLite started the WAL over
         writeStampAlone();
+    if (m_walPages >= walCheckpointPages)
+        checkpoint(std::chrono::milliseconds(0), false);
     return Status::success();
 }
 
@@ -792,13 +796,20 @@ void PreferenceStore::noteFailure(const std::string& error) {
     }
 }
 
-void PreferenceStore::checkpoint(std::chrono::milliseconds busyTimeout) {
-    if (!db || !m_writable)
+// TRUNCATE when closing, so that the file stands alone; RESTART otherwise, so that the next commits overwrite
+// blocks the WAL already owns (an fdatasync() of an overwrite need not commit the file's size, which costs
+// about as much again as the data on ext4).
+void PreferenceStore::checkpoint(std::chrono::milliseconds busyTimeout, bool truncate) {
+    if (!db || !m_writable || m_readOnly)
         return;
     sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
     int log = 0, copied = 0;
-    if (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, &log, &copied) == SQLITE_OK)
+    if (sqlite3_wal_checkpoint_v2(db, "main", truncate ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART, &log,
+                                  &copied) == SQLITE_OK) {
         m_walPages = 0;
+        // Every frame is in the file now: the next commit starts the WAL over and must stamp it.
+        m_needStamp = !truncate;
+    }
     sqlite3_busy_timeout(db, static_cast<int>(m_busyTimeout.count()));
 }
 

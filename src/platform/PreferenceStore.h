@@ -55,7 +55,7 @@ public:
     static constexpr std::chrono::milliseconds mirrorCheckInterval{2};
     // How long queued writes may keep failing before the failure is reported (setGiveUpAfter changes it).
     static constexpr std::chrono::milliseconds defaultGiveUpAfter{3000};
-    // The WAL is checkpointed and truncated once it holds this many pages.
+    // The WAL is checkpointed once it holds this many pages.
     static constexpr int walCheckpointPages = 256;
 
     enum class WriteMode { Wait, Queue };
@@ -155,7 +155,7 @@ private:
     void writeAcknowledgements();
     Status writeQueue(std::chrono::milliseconds busyTimeout);
     void noteFailure(const std::string& error);
-    void checkpoint(std::chrono::milliseconds busyTimeout);
+    void checkpoint(std::chrono::milliseconds busyTimeout, bool truncate);
     static void apply(Mirror& mirror, const Write& write);
     void refreshMirror() const;
     std::string queuedKeys() const;
