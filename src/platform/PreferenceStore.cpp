@@ -261,6 +261,15 @@ Result<std::unique_ptr<PreferenceStore>> PreferenceStore::openWith(const fs::pat
     if (const char* journal = std::getenv("SPOTDIFF_PREFS_ACK_LOG"); journal && *journal && !readOnly)
         store->m_ackLog = ::open(journal, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     Status connected = store->connect(!readOnly);
+    // Two processes making the same fresh store at once: switching it to WAL does not wait for the other
+    // (SQLite's busy handler is not called there), so the one that loses tries again.
+    for (const auto start = std::chrono::steady_clock::now();
+         !connected.ok() && store->db && (sqlite3_extended_errcode(store->db) & 0xFF) == SQLITE_BUSY &&
+         std::chrono::steady_clock::now() - start < busyTimeout;) {
+        store->disconnect();
+        ::usleep(5000);
+        connected = store->connect(!readOnly);
+    }
     if (!connected.ok() && readOnly && store->db &&
         (sqlite3_extended_errcode(store->db) == SQLITE_READONLY_ROLLBACK ||
          sqlite3_extended_errcode(store->db) == SQLITE_READONLY_RECOVERY)) {
@@ -337,13 +346,17 @@ Status PreferenceStore::connect(bool writable, bool withoutSharedMemory) {
 
     // NOTE: everything up to the schema check only reads. A file that turns out not to be ours, or to be
     // damaged, must leave open() byte for byte as it came in; journal_mode=WAL alone would rewrite its header.
+    // One read transaction, so that another process making the store meanwhile is seen whole or not at all.
     int applicationId = 0;
     int schemaObjects = 0;
     std::string check;
-    if (!queryInt(db, "PRAGMA application_id", applicationId) ||
-        !queryInt(db, "SELECT count(*) FROM sqlite_schema", schemaObjects) ||
-        !queryText(db, "PRAGMA quick_check(1)", check))
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    const bool read = queryInt(db, "PRAGMA application_id", applicationId) &&
+                      queryInt(db, "SELECT count(*) FROM sqlite_schema", schemaObjects) &&
+                      queryText(db, "PRAGMA quick_check(1)", check);
+    if (!read) // the connection keeps the error's code for the caller (a full disk is told apart by it)
         return Status::failure("is not a usable database: " + errorOf(db));
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (check != "ok")
         return Status::failure("is damaged: " + check);
     if (applicationId != storeApplicationId && (applicationId != 0 || schemaObjects != 0))
