@@ -601,8 +601,8 @@ Status PreferenceStore::flushNow() {
         return Status::success();
     if (m_mode == WriteMode::Queue) {
         if (m_failing && std::chrono::steady_clock::now() < m_nextRetry)
-            return Status::failure(nameOf(m_path) + ": cannot write " + queuedKeys() + " yet: " + m_lastError +
-                                   "; kept and retried");
+            return Status::failure(nameOf(m_path) + ": cannot write " + queuedKeys() + " yet (" + m_lastReason +
+                                   "); kept and retried");
         Status written = writeQueue(frameBusyTimeout);
         if (!written.ok())
             noteFailure(written.error());
@@ -640,6 +640,7 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
     if (m_queue.empty())
         return Status::success();
     auto fail = [&](const std::string& why) {
+        m_lastReason = why;
         return Status::failure(nameOf(m_path) + ": cannot write " + queuedKeys() + ": " + why);
     };
     if (m_readOnly)

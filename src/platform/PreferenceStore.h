@@ -186,7 +186,8 @@ private:
     int m_walPages = 0;
     bool m_needStamp = false;
     bool m_writable = false;
-    std::string m_lastError;
+    std::string m_lastError;  // the whole message of the last failed write
+    std::string m_lastReason; // what SQLite said
     std::chrono::steady_clock::time_point m_failingSince;
     std::chrono::steady_clock::time_point m_nextRetry;
     std::chrono::milliseconds m_retryDelay{0};
