@@ -299,7 +299,8 @@ Result<std::unique_ptr<PreferenceStore>> PreferenceStore::openWith(const fs::pat
 }
 
 void PreferenceStore::disconnect() {
-    for (sqlite3_stmt** stmt : {&upsertValue, &addValue, &deleteAll, &selectAll, &selectDataVersion, &stampBase, &stampToken}) {
+    for (sqlite3_stmt** stmt :
+         {&upsertValue, &addValue, &deleteAll, &selectAll, &selectDataVersion, &stampBase, &stampToken, &beginWrite, &commitWrite}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -444,7 +445,8 @@ Status PreferenceStore::configureAndPrepare(bool writable) {
                  &addValue) ||
         !prepare("DELETE FROM prefs", &deleteAll) ||
         !prepare("INSERT OR REPLACE INTO meta(name, value) SELECT 'base', value FROM meta WHERE name = 'token'", &stampBase) ||
-        !prepare("INSERT OR REPLACE INTO meta(name, value) VALUES('token', hex(randomblob(8)))", &stampToken))
+        !prepare("INSERT OR REPLACE INTO meta(name, value) VALUES('token', hex(randomblob(8)))", &stampToken) ||
+        !prepare("BEGIN IMMEDIATE", &beginWrite) || !prepare("COMMIT", &commitWrite))
         return Status::failure("cannot prepare statements: " + errorOf(db));
     return Status::success();
 }
@@ -656,7 +658,15 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
             return fail(error);
         }
     }
-    auto exec = [this](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    // BEGIN and COMMIT are kept prepared: a write costs tens of microseconds of CPU, parsing them was a part.
+    auto exec = [this](const char* sql) {
+        sqlite3_stmt* stmt = std::strcmp(sql, "BEGIN IMMEDIATE") == 0 ? beginWrite : std::strcmp(sql, "COMMIT") == 0 ? commitWrite : nullptr;
+        if (!stmt)
+            return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE;
+    };
     sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
     struct TimeoutBack {
         sqlite3* db;

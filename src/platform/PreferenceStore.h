@@ -174,6 +174,8 @@ private:
     sqlite3_stmt* selectDataVersion = nullptr;
     sqlite3_stmt* stampBase = nullptr;
     sqlite3_stmt* stampToken = nullptr;
+    sqlite3_stmt* beginWrite = nullptr;
+    sqlite3_stmt* commitWrite = nullptr;
 
     mutable Mirror m_mirror;
     mutable long long m_dataVersion = -1;
