@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs every Debian package Spotdiff needs to build, run and test.
-# Safe to run again: it only calls apt when something is missing.
+# Safe to run again: it only calls apt when something is missing. Not root, it uses sudo; where
+# that is not possible it names the missing packages and the command that installs them.
 set -eu
 
 PACKAGES="
@@ -24,13 +25,21 @@ done
 
 [ -z "$missing" ] && exit 0
 
+explain() {
+    echo "setup: these Debian packages are missing:$missing" >&2
+    echo "setup: install them as root with this one command, then run this script again:" >&2
+    echo "    apt-get update && apt-get install -y --no-install-recommends$missing" >&2
+    exit 1
+}
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null 2>&1 || explain
     SUDO="sudo"
 fi
 
 echo "setup: installing$missing"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
+$SUDO apt-get update -qq || explain
 # shellcheck disable=SC2086
-$SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null
+$SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null || explain

@@ -22,7 +22,9 @@ const char* CommandLine::usage()
            "  spotdiff prefs [--data-dir DIR] set KEY INT          write an integer\n"
            "  spotdiff prefs [--data-dir DIR] set-string KEY TEXT  write a string\n"
            "  spotdiff prefs [--data-dir DIR] export FILE          back the store up as JSON\n"
-           "  spotdiff prefs [--data-dir DIR] import FILE          restore the store from such a file\n";
+           "  spotdiff prefs [--data-dir DIR] import FILE          restore the store from such a file\n"
+           "A key keeps the type it has. Script points (tap-at, drag, pinch) are a screenshot's pixels:\n"
+           "1080x1920, (0, 0) at the top left, y down.\n";
 }
 
 Result<CommandLine> CommandLine::parse(const std::vector<std::string>& args)
@@ -34,10 +36,11 @@ Result<CommandLine> CommandLine::parse(const std::vector<std::string>& args)
         cl.mode = Mode::Prefs;
         i = 1;
     }
-    auto value = [&](const std::string& flag) -> std::optional<std::string> {
-        if (i + 1 >= args.size())
+    // The flag's value: the next argument, unless that is missing or is itself a flag (a folder
+    // that really starts with "--" is given as ./--name).
+    auto value = [&](const std::string&) -> std::optional<std::string> {
+        if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
             return std::nullopt;
-        (void)flag;
         return args[++i];
     };
     for (; i < args.size(); ++i) {
@@ -151,6 +154,12 @@ int runPrefsCommand(const CommandLine& command)
     std::filesystem::path dataDir = command.game.dataDir.empty() ? defaultDataDir() : command.game.dataDir;
     std::filesystem::path file = Game::storeFile(dataDir);
     const auto& p = command.prefsArgs;
+    std::error_code ec;
+    if (std::filesystem::exists(dataDir, ec) && !std::filesystem::is_directory(dataDir, ec)) {
+        // The game refuses such a folder; printing an empty store for it would hide that.
+        std::cerr << "spotdiff: cannot use the data folder " << dataDir.string() << ": it is not a folder\n";
+        return 1;
+    }
     const bool reading = p.empty() || p[0] == "export";
     if (reading && !std::filesystem::exists(file)) {
         if (p.empty()) {
@@ -169,7 +178,6 @@ int runPrefsCommand(const CommandLine& command)
         }
         restored = std::move(backup.value());
     }
-    std::error_code ec;
     if (!reading)
         std::filesystem::create_directories(dataDir, ec);
     auto store = reading ? PreferenceStore::openReadOnly(file) : PreferenceStore::open(file);
@@ -205,9 +213,24 @@ int runPrefsCommand(const CommandLine& command)
         }
         return 0;
     }
-    Status s = p[0] == "import" ? prefs.replaceAll(restored)
-             : p[0] == "set"    ? prefs.setInt(p[1], std::stoi(p[2]))
-                                : prefs.setString(p[1], p[2]);
+    if (p[0] == "import") {
+        if (Status s = prefs.replaceAll(restored); !s) {
+            std::cerr << "spotdiff: " << s.error() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    // A key keeps its type: the game reads a key as the type it wrote, and an integer turned into
+    // a text reads as 0 (a player's coins gone).
+    const bool asInt = p[0] == "set";
+    for (const auto& e : prefs.all()) {
+        if (e.key != p[1] || std::holds_alternative<int>(e.value) == asInt)
+            continue;
+        std::cerr << "spotdiff: prefs " << p[0] << ": " << p[1] << " holds "
+                  << (asInt ? "a text; set it with set-string" : "an integer; set it with set") << "\n";
+        return 1;
+    }
+    Status s = asInt ? prefs.setInt(p[1], std::stoi(p[2])) : prefs.setString(p[1], p[2]);
     if (!s) {
         std::cerr << "spotdiff: " << s.error() << "\n";
         return 1;

@@ -5,6 +5,14 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "platform/services/DesktopAdProvider.h"
+#include "platform/services/DesktopHaptics.h"
+#include "platform/services/DesktopNotifications.h"
+#include "platform/services/DesktopReviewClient.h"
+#include "platform/services/DesktopSystemServices.h"
+#include "platform/services/FixedStartClock.h"
+#include "platform/services/JsonLinesAnalytics.h"
+#include "platform/services/SystemClock.h"
 #include "play/Registry.h"
 #include "progress/Registry.h"
 #include "services/Registry.h"
@@ -42,7 +50,34 @@ std::filesystem::path Game::defaultResourceDir()
     return (exe.parent_path() / ".." / "share" / "spotdiff").lexically_normal();
 }
 
-Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options)
+namespace {
+
+// Fills every layer not given with the desktop's own.
+void completeLayers(PlatformLayers& layers, const GameOptions& o, RenderBackend* render)
+{
+    if (!layers.system)
+        layers.system = std::make_unique<DesktopSystemServices>(render);
+    if (!layers.clock) {
+        if (o.now)
+            layers.clock = std::make_unique<FixedStartClock>(*o.now);
+        else
+            layers.clock = std::make_unique<SystemClock>();
+    }
+    if (!layers.ads)
+        layers.ads = std::make_unique<DesktopAdProvider>();
+    if (!layers.analytics)
+        layers.analytics = std::make_unique<JsonLinesAnalytics>(o.dataDir / "analytics.jsonl");
+    if (!layers.review)
+        layers.review = std::make_unique<DesktopReviewClient>(*layers.system, Settings::get().storeUrlAndroid);
+    if (!layers.haptics)
+        layers.haptics = std::make_unique<DesktopHaptics>();
+    if (!layers.notifications)
+        layers.notifications = std::make_unique<DesktopNotifications>();
+}
+
+} // namespace
+
+Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLayers layers)
 {
     using R = Result<std::unique_ptr<Game>>;
     std::unique_ptr<Game> game(new Game());
@@ -95,10 +130,13 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options)
     if (!backend.ok())
         return R::failure(backend.error());
     game->m_render = std::move(backend.value());
-    if (!o.headless)
+    if (layers.audio)
+        game->m_audio = std::move(layers.audio);
+    else if (!o.headless)
         game->m_audio = createSdlAudio();
 
-    Clock::fix(o.now);
+    completeLayers(layers, o, game->m_render.get());
+    game->m_layers = std::move(layers);
     game->m_http = std::make_unique<HttpClient>();
     game->m_http->setReachable(!o.offline);
 
@@ -108,6 +146,13 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options)
     services.audio = game->m_audio.get();
     services.prefs = game->m_prefs.get();
     services.http = game->m_http.get();
+    services.ads = game->m_layers.ads.get();
+    services.analytics = game->m_layers.analytics.get();
+    services.review = game->m_layers.review.get();
+    services.haptics = game->m_layers.haptics.get();
+    services.notifications = game->m_layers.notifications.get();
+    services.system = game->m_layers.system.get();
+    services.clock = game->m_layers.clock.get();
     services.resourceDir = o.resourceDir;
     services.dataDir = o.dataDir;
     services.developer = o.developer;
@@ -151,7 +196,15 @@ Game::~Game()
     services.audio = nullptr;
     services.prefs = nullptr;
     services.http = nullptr;
-    Clock::fix(std::nullopt);
+    if (m_layers.analytics)
+        m_layers.analytics->flush();
+    services.ads = nullptr;
+    services.analytics = nullptr;
+    services.review = nullptr;
+    services.haptics = nullptr;
+    services.notifications = nullptr;
+    services.system = nullptr;
+    services.clock = nullptr;
 }
 
 int Game::run()

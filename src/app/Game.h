@@ -2,6 +2,7 @@
 // The game put together: the store, the back ends, the scene with the layout, the frame loop.
 // main() and the test harness both boot it through here, so tests run the real game.
 #include "app/GameOptions.h"
+#include "app/PlatformLayers.h"
 #include "platform/DataFolderLock.h"
 #include "platform/Engine.h"
 #include "platform/HttpClient.h"
@@ -17,7 +18,8 @@ namespace spotdiff {
 
 class Game {
 public:
-    static Result<std::unique_ptr<Game>> boot(const GameOptions& options);
+    // layers: the service layers to run on; each one left empty gets its desktop implementation.
+    static Result<std::unique_ptr<Game>> boot(const GameOptions& options, PlatformLayers layers = {});
     ~Game();
 
     // Runs the frame loop (and the script, if one was given) until quit. Returns the exit code.
@@ -39,12 +41,14 @@ private:
     Game() = default;
     GameOptions m_options;
     // Declared in the order they are made; destroyed in reverse, so the scene goes before the
-    // back ends its pictures and texts live on, and the store is closed before the lock is let go.
+    // back ends its pictures and texts live on, the layers go before the window their system
+    // services use, and the store is closed before the lock is let go.
     std::unique_ptr<DataFolderLock> m_lock;
     std::unique_ptr<PreferenceStore> m_prefs;
     std::unique_ptr<HttpClient> m_http;
     std::unique_ptr<RenderBackend> m_render;
     std::unique_ptr<AudioBackend> m_audio;
+    PlatformLayers m_layers;
     std::unique_ptr<Scene> m_scene;
     std::unique_ptr<Layout> m_layout;
     std::unique_ptr<Engine> m_engine;

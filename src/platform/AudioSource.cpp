@@ -6,7 +6,6 @@ namespace spotdiff {
 
 void AudioSource::play()
 {
-    ++m_plays;
     if (mute)
         return;
     if (music)

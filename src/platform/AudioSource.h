@@ -21,10 +21,6 @@ public:
         if (playOnEnable)
             play();
     }
-    int playCount() const { return m_plays; } // how many times it was asked to sound (tests)
-
-private:
-    int m_plays = 0;
 };
 
 } // namespace spotdiff

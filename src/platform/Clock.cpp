@@ -1,6 +1,6 @@
 #include "platform/Clock.h"
 
-#include "platform/Scene.h"
+#include "platform/Services.h"
 
 #include <cstdio>
 #include <ctime>
@@ -8,8 +8,6 @@
 namespace spotdiff {
 
 namespace {
-
-std::optional<long long> g_fixedStart;
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 long long daysFromCivil(int y, int m, int d)
@@ -51,19 +49,20 @@ std::optional<LocalDateTime> Clock::parse(const std::string& text)
     return t;
 }
 
-void Clock::fix(std::optional<LocalDateTime> start)
+bool Clock::fixed()
 {
-    g_fixedStart = start ? std::optional<long long>(toSeconds(*start)) : std::nullopt;
+    const Clock* clock = Services::get().clock;
+    return clock && clock->isFixed();
 }
-
-bool Clock::fixed() { return g_fixedStart.has_value(); }
 
 long long Clock::nowSeconds()
 {
-    if (g_fixedStart) {
-        Scene* scene = Scene::current();
-        return *g_fixedStart + (scene ? static_cast<long long>(scene->time()) : 0);
-    }
+    const Clock* clock = Services::get().clock;
+    return clock ? clock->localSeconds() : machineSeconds();
+}
+
+long long Clock::machineSeconds()
+{
     std::time_t now = std::time(nullptr);
     std::tm local {};
     localtime_r(&now, &local);

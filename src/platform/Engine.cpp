@@ -1,6 +1,5 @@
 #include "platform/Engine.h"
 
-#include "platform/HttpClient.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -31,14 +30,13 @@ void Engine::frame()
         m_backend->pollEvents(m_frameEvents);
     m_frameEvents.insert(m_frameEvents.end(), m_injected.begin(), m_injected.end());
     m_injected.clear();
-    for (const InputEvent& e : m_frameEvents)
+    for (InputEvent& e : m_frameEvents)
         input.feed(e);
     if (input.quitRequested())
         m_quit = true;
-    m_events.process(m_scene, m_frameEvents, m_scene.time());
+    m_events.process(m_scene, m_frameEvents);
 
-    if (HttpClient* http = Services::get().http)
-        http->poll();
+    Services::get().poll(m_scene.time());
     if (m_beforeStep)
         m_beforeStep();
     m_scene.step(dt);

@@ -56,12 +56,12 @@ Component* EventSystem::findHandler(GameObject* from, unsigned mask)
     return nullptr;
 }
 
-void EventSystem::process(Scene& scene, const std::vector<InputEvent>& events, double now)
+void EventSystem::process(Scene& scene, const std::vector<InputEvent>& events)
 {
     for (const InputEvent& e : events) {
         switch (e.type) {
         case InputEvent::Type::PointerDown:
-            pointerDown(scene, e, now);
+            pointerDown(scene, e);
             break;
         case InputEvent::Type::PointerMove:
             pointerMove(e);
@@ -83,14 +83,11 @@ void EventSystem::process(Scene& scene, const std::vector<InputEvent>& events, d
     }
 }
 
-void EventSystem::pointerDown(Scene& scene, const InputEvent& e, double now)
+void EventSystem::pointerDown(Scene& scene, const InputEvent& e)
 {
     PointerState state;
     state.pressPosition = state.lastPosition = e.position;
-    bool quick = now - m_lastPressTime < 0.35 && (e.position - m_lastPressPosition).length() < 60;
-    state.clickCount = quick ? 2 : 1;
-    m_lastPressTime = quick ? -10 : now; // a third tap starts a new pair
-    m_lastPressPosition = e.position;
+    state.clickCount = e.tapCount; // counted by Input::feed (DoubleTap.h)
 
     GameObject* target = raycast(scene, e.position);
     PointerEvent pe;

@@ -20,7 +20,8 @@ class EventSystem {
 public:
     float dragThreshold = 12; // canvas units
 
-    void process(Scene& scene, const std::vector<InputEvent>& events, double now);
+    // One frame's events, presses already counted by Input::feed (their tapCount).
+    void process(Scene& scene, const std::vector<InputEvent>& events);
     // The topmost touch target at a canvas point, or nullptr.
     GameObject* raycast(Scene& scene, Vec2 point) const;
     // The first component from the object upwards that takes one of the events in the mask.
@@ -40,12 +41,10 @@ private:
         bool dragging = false;
         int clickCount = 1;
     };
-    void pointerDown(Scene& scene, const InputEvent& e, double now);
+    void pointerDown(Scene& scene, const InputEvent& e);
     void pointerMove(const InputEvent& e);
     void pointerUp(Scene& scene, const InputEvent& e);
     std::map<int, PointerState> m_pointers;
-    double m_lastPressTime = -10;
-    Vec2 m_lastPressPosition;
 };
 
 } // namespace spotdiff

@@ -134,7 +134,7 @@ public:
 private:
     friend class Scene;
     friend class Component;
-    friend class Layout;
+    friend class LayoutContext; // attaches the components a layout names
     void attach(std::unique_ptr<Component> component);
     void propagateActive(bool becameActive);
     void markDestroyed();

@@ -39,9 +39,11 @@ void Input::beginFrame()
         m_now = scene->time();
 }
 
-void Input::feed(const InputEvent& e)
+void Input::feed(InputEvent& e)
 {
     using T = InputEvent::Type;
+    if (e.type == T::PointerDown)
+        e.tapCount = m_doubleTap.press(m_now, e.position);
     switch (e.type) {
     case T::KeyDown:
         m_keys.push_back(e.key);
@@ -63,6 +65,7 @@ void Input::feed(const InputEvent& e)
             if (e.type == T::PointerDown) {
                 m_mouseHeld = true;
                 m_mouseDown = true;
+                m_mouseTapCount = e.tapCount;
             } else if (e.type == T::PointerUp) {
                 m_mouseHeld = false;
                 m_mouseUp = true;
@@ -75,10 +78,7 @@ void Input::feed(const InputEvent& e)
             t.pointer = e.pointer;
             t.position = t.startPosition = e.position;
             t.phase = TouchPhase::Began;
-            bool quick = m_lastTapTime >= 0 && m_now - m_lastTapTime < 0.35 && (e.position - m_lastTapPosition).length() < 60;
-            t.tapCount = quick ? 2 : 1;
-            m_lastTapTime = m_now;
-            m_lastTapPosition = e.position;
+            t.tapCount = e.tapCount;
             if (it != m_touches.end())
                 *it = t;
             else
@@ -121,6 +121,15 @@ bool Input::primaryWentDown() const
 bool Input::primaryWentUp() const
 {
     return m_mouseUp || (!m_touches.empty() && m_touches.front().phase == TouchPhase::Ended);
+}
+
+int Input::primaryTapCount() const
+{
+    if (m_mouseDown)
+        return m_mouseTapCount;
+    if (!m_touches.empty() && m_touches.front().phase == TouchPhase::Began)
+        return m_touches.front().tapCount;
+    return 0;
 }
 
 Vec2 Input::primaryPosition() const

@@ -1,6 +1,7 @@
 #pragma once
 // The input state of the current frame: keys that went down, the mouse, and the touches. The
 // machine's back end and the script runner feed the same events, so a scripted tap is a real tap.
+#include "platform/DoubleTap.h"
 #include "platform/RenderBackend.h"
 
 #include <string>
@@ -17,7 +18,7 @@ struct Touch {
     Vec2 delta;          // movement since the previous frame
     Vec2 startPosition;
     TouchPhase phase = TouchPhase::Began;
-    int tapCount = 1;
+    int tapCount = 1;    // 2 for the second press of a double tap (DoubleTap.h)
 };
 
 class Input {
@@ -26,7 +27,8 @@ public:
 
     // Called by the engine once a frame before the events of that frame.
     void beginFrame();
-    void feed(const InputEvent& event);
+    // Feeds one event of the frame; a press gets its tapCount here, by the double-tap rule.
+    void feed(InputEvent& event);
 
     bool keyDown(std::string_view key) const; // went down this frame (SDL key names, case-insensitive)
     const std::vector<std::string>& keysDown() const { return m_keys; }
@@ -43,6 +45,9 @@ public:
     bool primaryWentDown() const;
     bool primaryWentUp() const;
     Vec2 primaryPosition() const;
+    // The tap count of the primary pointer's press this frame (2: the second of a double tap),
+    // 0 when it did not go down this frame.
+    int primaryTapCount() const;
 
     // Touches (pointers 1 and up), in the order they went down. A touch that ended this frame is
     // still listed with phase Ended until the next frame.
@@ -62,8 +67,8 @@ private:
     bool m_mouseUp = false;
     float m_wheel = 0;
     bool m_quit = false;
-    double m_lastTapTime = -1;
-    Vec2 m_lastTapPosition;
+    int m_mouseTapCount = 0;
+    DoubleTap m_doubleTap; // over every press, mouse and touches alike
     double m_now = 0;
     friend class Engine;
 };

@@ -1,88 +1,68 @@
 #pragma once
 // The screen layout as data. Every *.json file of the layout folder is read at start, in name
 // order; each may hold "palette" (named colours), "templates" (object descriptions instantiated by
-// the game) and "objects" (built under the canvas, or under "parent"). A file with none of these
-// keys is data shared with the tools: it is kept under values()[its file stem].
+// the game or used by other objects) and "objects" (built under the canvas, or under "parent"). A
+// file with none of these keys is data shared with the tools: it is kept under values()[its stem].
 //
 // An object description: name, tag, active, anchor/pivot/pos/size/offsets/scale/rotation, the UI
-// parts image/text/button/group/clip/scroll/pages/zoom/slider/animator/audio, "components" (game
-// behaviour by registered type, with "fields" and "refs"), "children", "use" (a template, with
-// the other keys as overrides) and "repeat" ({"var": "k", "from": 1, "count": 27}: the object is
-// made count times, and "{expr}" in its texts is replaced by the value of expr, e.g. "Chapter{k}",
-// "btnLevel{(k-1)*20+j}").
+// parts image/text/button/group/clip/scroll/pages/zoom/slider/animator/audio (layout/*Part.cpp),
+// "components" (game behaviour by registered type, with "fields" and "refs"), "children", "use" (a
+// template, with the other keys as overrides: parts merge key by key, children are appended) and
+// "repeat" ({"var": "k", "from": 1, "count": 27}: the object is made count times, and "{expr}" in
+// its texts is replaced by the value of expr, e.g. "Chapter{k}", "btnLevel{(k-1)*20+j}").
 //
-// References: a component declares its fields with FieldBinder; a field binds to the object of
-// the same name (or the name its "refs" give), looked up first inside the same template instance,
-// then in the whole tree, shown or not. Button actions bind by name to a component that offers the
-// operation: on the object or above it first, then any component in the scene. An error names the
-// file and the object.
+// References (layout/LayoutBinder.h): a component declares its fields with FieldBinder; a field
+// binds to the object of the same name (or the name its "refs" give). Button actions bind by name
+// to a component that offers the operation: on the object or above it first, then any component
+// in the scene. A field that matches nothing is reported when the layout is built.
+//
+// Reading is total: any input ends in a built tree or in an error that names the file and the
+// object, within the limits below; nothing throws out of the loader or recurses without bound.
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Result.h"
+#include "platform/layout/ComponentRegistry.h"
+#include "platform/layout/FieldBinder.h"
+#include "platform/layout/LayoutExpression.h"
+#include "platform/layout/Template.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace spotdiff {
 
-class GameObject;
 class Scene;
-class Layout;
-
-// A named object description that the game instantiates (markers, hearts, icons, ...).
-struct Template {
-    std::string name;
-    std::string file;
-    nlohmann::json description;
-};
-
-class FieldBinder {
-public:
-    virtual ~FieldBinder() = default;
-    virtual void object(const std::string& field, GameObject*& target) = 0;
-    virtual void objects(const std::string& field, std::vector<GameObject*>& target) = 0; // "refs": [names]
-    virtual void prefab(const std::string& field, const Template*& target) = 0;
-    virtual void color(const std::string& field, Color& target) = 0; // palette entry of that name
-};
-
-class ComponentRegistry {
-public:
-    using Factory = std::function<std::unique_ptr<Component>()>;
-    static ComponentRegistry& instance();
-    void add(const std::string& type, Factory factory) { m_factories[type] = std::move(factory); }
-    template <class T>
-    void add(const std::string& type)
-    {
-        add(type, [] { return std::make_unique<T>(); });
-    }
-    std::unique_ptr<Component> make(const std::string& type) const;
-    bool has(const std::string& type) const { return m_factories.count(type) > 0; }
-
-private:
-    std::map<std::string, Factory> m_factories;
-};
+struct LayoutWiring;
 
 class Layout {
-    struct Pending;
-
 public:
+    static constexpr int kMaxJsonDepth = 96;       // arrays and objects inside one another in a file
+    static constexpr int kMaxObjectDepth = 48;     // objects under one another ("children", templates' too)
+    static constexpr int kMaxTemplateDepth = 16;   // templates that use templates
+    static constexpr long long kMaxRepeat = 10000; // a "repeat" count
+    static constexpr long long kMaxObjects = 100000; // objects one build() or instantiate() may make
+
     explicit Layout(Scene& scene);
     ~Layout();
     static Layout* current();
 
     // Reads every layout file of the folder and builds the objects under the canvas.
     Status loadFolder(const std::filesystem::path& folder);
-    // Reads one layout text (tests); file names the source in errors.
-    Status loadText(const std::string& text, const std::string& file);
+    // Reads one layout text; file names the source in errors. Nothing is built before build().
+    Status loadText(std::string_view text, const std::string& file);
     // Builds the objects read so far into the scene, binds them and runs their awake/onEnable.
+    // Fields that matched nothing are logged, one line each, and kept in unboundFields().
     Status build();
+    // "file: object Path: field F matches no object" for every field left unbound so far.
+    const std::vector<std::string>& unboundFields() const { return m_unbound; }
 
     const Template* findTemplate(const std::string& name) const;
     // Makes a copy of the template under the parent, wired and live. Never null: an error in the
@@ -100,12 +80,19 @@ private:
         std::string file;
         nlohmann::json objects;
     };
-    Status buildObject(const nlohmann::json& desc, GameObject& parent, const std::string& file,
-                       std::map<std::string, long long>& vars, Pending& pending, Activation activation,
-                       GameObject** made, bool repeated = false);
-    Status applyParts(const nlohmann::json& desc, GameObject& object, const std::string& file,
-                      std::map<std::string, long long>& vars, Pending& pending);
-    Status resolve(Pending& pending, GameObject* scope);
+    struct BuildState; // one build() or instantiate() in progress
+    // A description with the templates it uses merged in; chain names them, the one used first.
+    struct Merged {
+        nlohmann::json description;
+        std::vector<std::string> chain;
+    };
+    Status buildObject(const nlohmann::json& desc, GameObject& parent, BuildState& state, const LayoutVars& vars,
+                       Activation activation, GameObject** made, int depth);
+    Status buildOne(const nlohmann::json& desc, const std::vector<std::string>& templates, GameObject& parent,
+                    BuildState& state, const LayoutVars& vars, Activation activation, GameObject** made, int depth);
+    const Merged* mergeTemplates(const nlohmann::json& desc, BuildState& state, std::string& error);
+    void applyParts(const nlohmann::json& desc, GameObject& object, BuildState& state, const LayoutVars& vars);
+    Status bind(LayoutWiring& wiring, GameObject* scope);
 
     Scene& m_scene;
     std::map<std::string, Color> m_palette;
@@ -113,12 +100,9 @@ private:
     std::vector<Source> m_sources;
     nlohmann::json m_values = nlohmann::json::object();
     // Templates merged with their overrides, by the description that asked for them.
-    std::unordered_map<const nlohmann::json*, nlohmann::json> m_merged;
+    std::unordered_map<const nlohmann::json*, Merged> m_merged;
+    std::vector<std::string> m_unbound;
     Layout* m_previous = nullptr;
 };
-
-// Replaces each "{expr}" in text by the integer value of expr over the variables
-// (+ - * / % and parentheses). Unknown names or bad expressions leave an error.
-Result<std::string> expandText(const std::string& text, const std::map<std::string, long long>& vars);
 
 } // namespace spotdiff

@@ -68,6 +68,7 @@ struct InputEvent {
     Vec2 position;     // canvas units (y-up)
     float wheel = 0;   // wheel notches, positive = away from the player (zoom in)
     std::string key;   // SDL key name for KeyDown ("Escape", "W", ...)
+    int tapCount = 1;  // PointerDown: 2 for the second press of a double tap (set by Input::feed)
 };
 
 enum class WindowMode : std::uint8_t { Windowed, Headless };

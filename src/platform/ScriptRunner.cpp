@@ -51,16 +51,25 @@ InputEvent pointer(InputEvent::Type type, int id, Vec2 at)
 constexpr int kPinchA = 101; // touch ids of a scripted pinch
 constexpr int kPinchB = 102;
 constexpr float kPinchSpread = 120; // half the distance between the fingers at the start
+constexpr long long kMaxFrames = 10'000'000; // about 46 hours of game time
+
+// A point given as in a screenshot (1080x1920, origin top left, y down) in canvas units (y up).
+Vec2 fromScreenshot(float x, float y) { return {x, kCanvasHeight - y}; }
 
 } // namespace
 
 Result<ScriptRunner> ScriptRunner::load(const std::filesystem::path& file)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        return Result<ScriptRunner>::failure("script " + file.string() + " is a folder, not a script file");
     std::ifstream in(file);
     if (!in)
         return Result<ScriptRunner>::failure("script " + file.string() + " cannot be read");
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad())
+        return Result<ScriptRunner>::failure("script " + file.string() + " cannot be read");
     return parse(text.str(), file.string());
 }
 
@@ -99,6 +108,14 @@ Result<ScriptRunner> ScriptRunner::parse(const std::string& text, const std::str
         if (c.args.size() < verb->second)
             return Result<ScriptRunner>::failure(name + ":" + std::to_string(number) + ": \"" + c.verb + "\" needs " +
                                                  std::to_string(verb->second) + " argument(s)");
+        if (c.verb == "frames") {
+            long long frames = 0;
+            auto [end, ec] = std::from_chars(c.args[0].data(), c.args[0].data() + c.args[0].size(), frames);
+            if (ec != std::errc() || end != c.args[0].data() + c.args[0].size() || frames < 1 || frames > kMaxFrames)
+                return Result<ScriptRunner>::failure(name + ":" + std::to_string(number) + ": \"" + c.args[0] +
+                                                     "\" is not a whole number of frames from 1 to " +
+                                                     std::to_string(kMaxFrames));
+        }
         if (c.verb == "wait" || c.verb == "tap-at" || c.verb == "drag" || c.verb == "pinch") {
             float f;
             size_t numeric = c.verb == "wait" ? 1 : verb->second;
@@ -186,7 +203,7 @@ bool ScriptRunner::startCommand(Engine& engine, PreferenceStore* prefs, const Co
     }
     if (c.verb == "frames") {
         m_busy = Busy::Frames;
-        m_framesLeft = std::max(1LL, std::atoll(c.args[0].c_str()));
+        m_framesLeft = std::stoll(c.args[0]); // checked when the script was read
         return false;
     }
     if (c.verb == "tap" || c.verb == "tap-at") {
@@ -201,7 +218,7 @@ bool ScriptRunner::startCommand(Engine& engine, PreferenceStore* prefs, const Co
                 scroll->scrollIntoView(*o);
             at = o->worldBounds().center();
         } else {
-            at = {number(0), number(1)};
+            at = fromScreenshot(number(0), number(1));
         }
         engine.inject(pointer(InputEvent::Type::PointerDown, 0, at));
         m_to = at;
@@ -209,8 +226,8 @@ bool ScriptRunner::startCommand(Engine& engine, PreferenceStore* prefs, const Co
         return false;
     }
     if (c.verb == "drag") {
-        m_from = {number(0), number(1)};
-        m_to = {number(2), number(3)};
+        m_from = fromScreenshot(number(0), number(1));
+        m_to = fromScreenshot(number(2), number(3));
         m_duration = number(4);
         m_startTime = scene.time();
         engine.inject(pointer(InputEvent::Type::PointerDown, 0, m_from));
@@ -218,7 +235,7 @@ bool ScriptRunner::startCommand(Engine& engine, PreferenceStore* prefs, const Co
         return false;
     }
     if (c.verb == "pinch") {
-        m_center = {number(0), number(1)};
+        m_center = fromScreenshot(number(0), number(1));
         m_factor = number(2);
         m_duration = number(3);
         m_startTime = scene.time();

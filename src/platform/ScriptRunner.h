@@ -5,6 +5,8 @@
 //   expect-hidden NAME · expect-text NAME TEXT · expect-pref KEY VALUE · quit
 // Blank lines and lines starting with # are skipped. Taps and drags are real pointer events fed to
 // the same path as the machine's, so they hit what a player's finger would.
+// NOTE: the points of tap-at, drag and pinch are a screenshot's pixels: 1080x1920, (0, 0) at the
+// top left, y down; they are turned into canvas units (y up) here and nowhere else.
 #include "platform/Geometry.h"
 #include "platform/Result.h"
 

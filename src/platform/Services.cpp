@@ -1,6 +1,11 @@
 #include "platform/Services.h"
 
+#include "platform/HttpClient.h"
 #include "platform/Log.h"
+#include "platform/services/AdProvider.h"
+#include "platform/services/AnalyticsSink.h"
+#include "platform/services/Notifications.h"
+#include "platform/services/ReviewClient.h"
 
 namespace spotdiff {
 
@@ -8,6 +13,20 @@ Services& Services::get()
 {
     static Services services;
     return services;
+}
+
+void Services::poll(double gameTime)
+{
+    if (http)
+        http->poll();
+    if (ads)
+        ads->poll(gameTime);
+    if (review)
+        review->poll();
+    if (notifications)
+        notifications->poll();
+    if (analytics)
+        analytics->poll();
 }
 
 void Services::playEffect(const std::string& clip, float volume)

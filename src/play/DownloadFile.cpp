@@ -14,7 +14,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
+#include <tuple>
 #include <fstream>
 #include <sstream>
 
@@ -86,18 +86,13 @@ Result<DownloadFile::LevelsList> DownloadFile::parse(const std::string& text)
             return R::failure("\"istimer\" must be true or false");
         list.istimer = it->get<bool>();
     }
-    // NOTE: a number beyond float's range would become infinity (which the writer cannot write back);
-    // converting such a double to float is undefined behaviour besides.
-    auto asFloat = [](const nlohmann::json& number, float& out) {
-        const double value = number.get<double>();
-        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-            return false;
-        out = static_cast<float>(value);
-        return true;
-    };
     if (auto it = doc.find("time"); it != doc.end()) {
-        if (!it->is_number() || !asFloat(*it, list.time))
-            return R::failure("\"time\" must be a number of seconds");
+        if (!it->is_number())
+            return R::failure("\"time\" must be a number");
+        const double time = it->get<double>();
+        if (!(time >= 0 && time <= kMaxTime))
+            return R::failure("\"time\" must be between 0 and " + std::to_string(static_cast<int>(kMaxTime)) + " seconds");
+        list.time = static_cast<float>(time);
     }
     if (auto it = doc.find("levelsData"); it != doc.end()) {
         if (!it->is_array())
@@ -106,16 +101,24 @@ Result<DownloadFile::LevelsList> DownloadFile::parse(const std::string& text)
             if (!entry.is_object())
                 return R::failure("an entry of \"levelsData\" is not an object");
             LevelsData data;
-            for (auto [key, field] : {std::pair {"x", &data.x}, std::pair {"y", &data.y}}) {
+            for (auto [key, field, limit] : {std::tuple {"x", &data.x, kContentHalfWidth},
+                                             std::tuple {"y", &data.y, kContentHalfHeight}}) {
                 auto v = entry.find(key);
                 if (v == entry.end())
-                    continue;
+                    return R::failure(std::string("an entry of \"levelsData\" has no \"") + key + "\"");
                 if (v->is_string())
                     *field = v->get<std::string>();
-                else if (float number = 0; v->is_number() && asFloat(*v, number))
-                    *field = formatCoordinate(number); // a hand-written file with numbers
+                else if (v->is_number())
+                    *field = formatCoordinate(static_cast<float>(v->get<double>())); // a hand-written file with numbers
                 else
                     return R::failure(std::string("\"") + key + "\" of an entry must be a text");
+                // A difference off the picture (or at no number at all) could never be found.
+                auto value = parseCoordinate(*field);
+                if (!value.ok())
+                    return R::failure(std::string("\"") + key + "\" of an entry: " + value.error());
+                if (!(std::fabs(value.value()) <= limit))
+                    return R::failure(std::string("\"") + key + "\" of an entry is " + *field + ", off the picture (within +-" +
+                                      formatCoordinate(limit) + ")");
             }
             list.levelsData.push_back(std::move(data));
         }
@@ -127,13 +130,11 @@ std::string DownloadFile::toJson(const LevelsList& list)
 {
     nlohmann::ordered_json doc;
     doc["istimer"] = list.istimer;
-    // Whole seconds as an integer; the range check keeps the conversion defined (and exact: below 2^53).
-    if (std::isfinite(list.time) && std::fabs(list.time) < 9.0e15f && list.time == std::trunc(list.time))
+    // Whole seconds as an integer; the range test first keeps the conversion defined.
+    if (std::fabs(list.time) < 1e15f && list.time == std::trunc(list.time))
         doc["time"] = static_cast<long long>(list.time);
-    else if (std::isfinite(list.time))
-        doc["time"] = list.time;
     else
-        doc["time"] = 0; // not a time a file can hold
+        doc["time"] = list.time;
     doc["levelsData"] = nlohmann::ordered_json::array();
     for (const LevelsData& d : list.levelsData) {
         nlohmann::ordered_json entry;

@@ -5,7 +5,8 @@
 // The positions file is one compact JSON object {"istimer":false,"time":0,"levelsData":[{"x":"..",
 // "y":".."},...]} whose coordinates are texts in the picture content's local units (y up). A read
 // replaces the whole record; a malformed text leaves it as it was and reports the error, and the
-// caller stops whatever it was opening.
+// caller stops whatever it was opening. Malformed includes numbers no level can have: a coordinate
+// that is not a finite number on the picture, a missing one, a time below 0 or above a day.
 #include "platform/Component.h"
 #include "platform/Result.h"
 #include "platform/Task.h"
@@ -26,6 +27,12 @@ public:
         float time = 0;
         std::vector<LevelsData> levelsData;
     };
+
+    // What a positions file may hold: coordinates on the play picture's content (1040 x 729.6
+    // units, centre origin) and a time of at most a day.
+    static constexpr float kContentHalfWidth = 520.f;
+    static constexpr float kContentHalfHeight = 364.8f;
+    static constexpr double kMaxTime = 86400;
 
     static DownloadFile* Instance;
     DownloadFile();

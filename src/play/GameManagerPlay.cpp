@@ -27,10 +27,6 @@ namespace spotdiff {
 
 namespace {
 
-// Two presses this close in time (and within 60 units) are a double tap, as the event system
-// counts them for the zoom.
-constexpr double kDoubleTapSeconds = 0.35;
-
 PreferenceStore* prefs() { return Services::get().prefs; }
 int readInt(const std::string& key) { return prefs() ? prefs()->getInt(key) : 0; }
 void writeInt(const std::string& key, int value)
@@ -759,17 +755,16 @@ void GameManager::update()
 
     if (input.primaryWentDown()) {
         touchPos = input.primaryPosition();
-        double now = scene().time();
-        m_doubleTapPress = now - m_lastPressTime < kDoubleTapSeconds && (touchPos - m_lastPressPosition).length() < 60;
-        m_lastPressTime = m_doubleTapPress ? -10 : now; // a third tap starts a new pair
-        m_lastPressPosition = touchPos;
+        m_doubleTapPress = input.primaryTapCount() == 2; // the input layer's rule, as the zoom sees it
+        m_lastPressTime = scene().time();
         if (m_pendingWrongTap.waiting && m_doubleTapPress)
             m_pendingWrongTap.waiting = false; // the pair was a double tap: a zoom, not a miss
     }
     // A waiting wrong tap counts once its double-tap window is over, or at once when another press
     // has begun that is not its pair.
     if (m_pendingWrongTap.waiting &&
-        (scene().time() - m_pendingWrongTap.pressTime >= kDoubleTapSeconds || (input.primaryWentDown() && !m_doubleTapPress))) {
+        (!DoubleTap::windowOpen(m_pendingWrongTap.pressTime, scene().time()) ||
+         (input.primaryWentDown() && !m_doubleTapPress))) {
         m_pendingWrongTap.waiting = false;
         if (startPlaying)
             applyWrongTap(m_pendingWrongTap.pressed, m_pendingWrongTap.position);

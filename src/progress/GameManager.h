@@ -91,8 +91,6 @@ public:
     Color TopNotchPlayColor {1, 1, 1, 1};
     // Colours an object made from a template after launch (icons, hearts, bubbles) for the theme.
     void themeObject(GameObject& object) const;
-    int lightVibrations = 0; // haptic taps played this run (the desktop has no haptics)
-    int hardVibrations = 0;
     // Coins, rating, store links.
     void btnMoreCoins();
     void btnAdMoreCoins();
@@ -105,7 +103,6 @@ public:
     void btnMoreGames();
     void OpenUrl(const std::string& url);
     Task requestReview();
-    std::string lastOpenedUrl; // the last address handed to the system
     void playClick();
 
     // Screen state.
@@ -118,7 +115,6 @@ public:
     int catEndID = 0;
     float sessionTimeoutTime = 0;
     std::vector<int> CategoriesScrollerText;
-    bool quitRequested = false; // btnExitGame asked the app to close
     // Lock bubble bookkeeping: the level whose bubble is up, and whether the current press closed it.
     int bubbleLevel = 0;
     bool bubbleClosedByPress = false;
@@ -297,7 +293,6 @@ private:
     void levelTimeOver();
     bool shownNow(const GameObject* o) const { return o && o->isShown(); }
     double m_lastPressTime = -10;
-    Vec2 m_lastPressPosition;
     bool m_doubleTapPress = false; // the press now down is the second of a double tap (a zoom)
     // A wrong tap waits out the double-tap window: if a second press follows close by, the pair
     // was a zoom and the first tap costs nothing.

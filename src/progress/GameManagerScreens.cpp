@@ -17,6 +17,9 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/ReviewClient.h"
+#include "platform/services/SystemServices.h"
 #include "play/DownloadFile.h"
 #include "play/Dragable.h"
 #include "play/InternalLevels.h"
@@ -28,6 +31,8 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 namespace spotdiff {
 
@@ -208,6 +213,7 @@ void GameManager::startScreens()
             }
     }
     if (AdsManager* ads = AdsManager::Instance) {
+        ads->setMessageSink([this](const std::string& message) { showMessage(message); });
         ads->setGrant(AdsManager::RewardType::MoreCoins, [this] {
             AddCoins(20);
             setShown(MoreCoinsPopup, false);
@@ -238,7 +244,8 @@ void GameManager::startScreens()
     UpdateLevelData(true);
     AddCoins(0);
     // The events issue rebuilds the list of completed events here (getEventsData).
-    setLabel(VersionText, std::string("Version ") + SPOTDIFF_VERSION);
+    if (SystemServices* system = Services::get().system)
+        setLabel(VersionText, "Version " + system->appVersion());
     int hints = readInt(keys::kHintCounter);
     setLabel(HintText, hints != 0 ? std::to_string(hints) : std::string());
     setShown(HintAdIcon, hints == 0);
@@ -305,8 +312,13 @@ void GameManager::openInternalLevel(int n)
         InternalLevels* table = InternalLevels::Instance;
         if (table && n >= 1 && static_cast<size_t>(n) <= table->levels.size()) {
             const InternalLevels::LevelsData& entry = table->levels[static_cast<size_t>(n - 1)];
-            if (Status shown = showLevelPictures(entry.ImageOrg, entry.ImageDifference); !shown)
+            if (Status shown = showLevelPictures(entry.ImageOrg, entry.ImageDifference); !shown) {
+                // A picture that cannot be shown would leave a level nobody can see: stop here too.
+                // FIXME: a layer whose pixels fail after a sound header is found only when first
+                // drawn (it then shows clear), and a JPEG cut short decodes with its rest grey.
                 logError("level " + std::to_string(n) + ": " + shown.error());
+                return;
+            }
             if (_downloader)
                 if (Status read = _downloader->readJsonFromFile(entry.jsonFile); !read) {
                     // A malformed positions text stops the opening here: no set-up, no screen change.
@@ -356,8 +368,10 @@ void GameManager::OpenLevel(int n)
         return;
     }
     if (std::filesystem::exists(picture) && std::filesystem::exists(difference)) {
-        if (Status shown = showLevelPictures(picture, difference); !shown)
+        if (Status shown = showLevelPictures(picture, difference); !shown) {
             logError("level " + std::to_string(n) + ": " + shown.error());
+            return;
+        }
         if (_downloader)
             if (Status read = _downloader->readJson(std::to_string(n)); !read) {
                 // A malformed positions file stops the opening here.
@@ -716,10 +730,8 @@ void GameManager::btnTutorial()
 void GameManager::btnExitGame()
 {
     // The same request as closing the window: the frame loop ends after this frame.
-    quitRequested = true;
-    InputEvent quit;
-    quit.type = InputEvent::Type::Quit;
-    Input::instance().feed(quit);
+    if (SystemServices* system = Services::get().system)
+        system->quit();
 }
 
 // The daily challenges and events are a later part of the game: until then their entry points
@@ -860,14 +872,14 @@ void GameManager::themeObject(GameObject& object) const
 
 void GameManager::LightVibration()
 {
-    if (readInt(keys::kVibration) == 0)
-        ++lightVibrations;
+    if (Haptics* haptics = Services::get().haptics; haptics && readInt(keys::kVibration) == 0)
+        haptics->play(HapticPulse::Light);
 }
 
 void GameManager::HardVibration()
 {
-    if (readInt(keys::kVibration) == 0)
-        ++hardVibrations;
+    if (Haptics* haptics = Services::get().haptics; haptics && readInt(keys::kVibration) == 0)
+        haptics->play(HapticPulse::Hard);
 }
 
 void GameManager::playClick()
@@ -966,18 +978,32 @@ void GameManager::btnMoreGames()
 
 void GameManager::OpenUrl(const std::string& url)
 {
-    lastOpenedUrl = url;
     if (url.empty())
         return;
-    if (RenderBackend* render = Services::get().render; render && !render->openUrl(url))
-        logInfo("cannot open " + url);
+    if (SystemServices* system = Services::get().system)
+        (void)system->openUrl(url); // a failure has no visible effect; the layer logs it
 }
 
-// The desktop has no in-app review client: the request asks for nothing and ends at once, which
-// is what a client that declines to show its dialog does.
+// The review client's two steps, each waited for; an error at either ends the flow quietly.
 Task GameManager::requestReview()
 {
-    logInfo("review: no in-app review client on this platform");
+    ReviewClient* client = Services::get().review;
+    if (!client)
+        co_return;
+    // Shared with the callbacks, which may outlive this task if its owner goes first.
+    auto answer = std::make_shared<std::optional<Status>>();
+    // NOTE: a named awaiter: GCC 12 mishandles the lifetime of a temporary one that holds a
+    // std::function (it crashed on resuming).
+    WaitUntil answered {[answer] { return answer->has_value(); }};
+    client->requestReviewFlow([answer](Status s) { *answer = std::move(s); });
+    co_await answered;
+    if (!**answer)
+        co_return;
+    answer->reset();
+    client->launchReviewFlow([answer](Status s) { *answer = std::move(s); });
+    co_await answered;
+    if (!**answer)
+        co_return;
     co_await NextFrame {};
 }
 

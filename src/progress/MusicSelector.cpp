@@ -57,7 +57,6 @@ void MusicSelector::playTrack()
         std::uniform_int_distribution<size_t> pick(0, ChristmasMusics.size() - 1);
         m_current = ChristmasMusics[pick(m_random)];
     }
-    ++m_started;
     float length = trackSeconds(m_current);
     // A track whose length is unknown is left to loop (the music channel repeats it).
     m_remaining = length > 0 ? length : 1e9f;

@@ -23,7 +23,6 @@ public:
     // Chooses and starts a track.
     void playTrack();
     const std::string& currentTrack() const { return m_current; }
-    int tracksStarted() const { return m_started; }
     bool playing() const { return m_remaining > 0; }
 
     std::string NormalMusic;
@@ -36,7 +35,6 @@ private:
     AudioSource* _audioSource = nullptr;
     std::string m_current;
     float m_remaining = 0;
-    int m_started = 0;
     std::mt19937 m_random {std::random_device {}()};
 };
 

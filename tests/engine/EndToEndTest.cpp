@@ -81,8 +81,21 @@ double differingFraction(const Pixels& a, const Pixels& b)
 
 class EndToEnd : public testing::Test {
 protected:
-    void SetUp() override { dir = test::makeTempDir("spotdiff-e2e"); }
+    void SetUp() override
+    {
+        dir = test::makeTempDir("spotdiff-e2e");
+        for (const char* sub : {"home", "config", "share", "cache", "runtime"})
+            std::filesystem::create_directories(dir / sub);
+        std::filesystem::permissions(dir / "runtime", std::filesystem::perms::owner_all);
+    }
     void TearDown() override { std::filesystem::remove_all(dir); }
+    // Every run keeps to the test's folder: its home and XDG folders are in it.
+    std::string env() const
+    {
+        return "env HOME=" + (dir / "home").string() + " XDG_CONFIG_HOME=" + (dir / "config").string() +
+               " XDG_DATA_HOME=" + (dir / "share").string() + " XDG_CACHE_HOME=" + (dir / "cache").string() +
+               " XDG_RUNTIME_DIR=" + (dir / "runtime").string() + " ";
+    }
     std::filesystem::path script(const std::string& text)
     {
         auto file = dir / "script.txt";
@@ -91,7 +104,7 @@ protected:
     }
     std::string game(const std::string& args) const
     {
-        return std::string(SPOTDIFF_BINARY) + " --data-dir " + (dir / "data").string() + " " + args;
+        return env() + SPOTDIFF_BINARY + " --data-dir " + (dir / "data").string() + " " + args;
     }
     std::filesystem::path dir;
 };
@@ -143,6 +156,9 @@ TEST_F(EndToEnd, FailuresExitNonZeroAndSayWhatWasExpected)
         {"expect-pref TotalCoins 7\n", "expected \"7\""},
         {"jump 3\n", "unknown command \"jump\""},
         {"wait soon\n", "not a number"},
+        {"frames 1e12\n", "\"1e12\" is not a whole number of frames"},
+        {"frames 20000000000\n", "not a whole number of frames from 1 to 10000000"},
+        {"frames 0\n", "not a whole number of frames"},
     };
     for (auto& c : cases) {
         ProcessRun r = run(game("--headless --fixed-step --script " + script(c.script).string()));
@@ -168,14 +184,6 @@ TEST_F(EndToEnd, PrefsSubcommandPrintsAndWritesTheStore)
     EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
-// The same environment for every run these tests make: a home and XDG folders of the test's own.
-std::string inTestHome(const std::filesystem::path& dir, const std::string& command)
-{
-    const std::string home = (dir / "home").string();
-    return "HOME=" + home + " XDG_DATA_HOME=" + home + "/data XDG_CONFIG_HOME=" + home + "/config XDG_CACHE_HOME=" + home +
-           "/cache " + command;
-}
-
 TEST_F(EndToEnd, ASecondGameOnTheSameFolderIsRefusedAndThePrefsCommandStillWorks)
 {
     std::filesystem::create_directories(dir / "data");
@@ -185,23 +193,23 @@ TEST_F(EndToEnd, ASecondGameOnTheSameFolderIsRefusedAndThePrefsCommandStillWorks
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
     const std::string play = game("--headless --fixed-step --script " + script("wait 1\nquit\n").string());
 
-    ProcessRun second = run(inTestHome(dir, play));
+    ProcessRun second = run(play);
     EXPECT_NE(second.exitCode, 0);
     EXPECT_NE(second.output.find("already running"), std::string::npos) << second.output;
     EXPECT_NE(second.output.find((dir / "data").string()), std::string::npos) << second.output;
-    EXPECT_EQ(run(inTestHome(dir, game("prefs set TotalCoins 70"))).exitCode, 0);
-    ProcessRun printed = run(inTestHome(dir, game("prefs")));
+    EXPECT_EQ(run(game("prefs set TotalCoins 70")).exitCode, 0);
+    ProcessRun printed = run(game("prefs"));
     ASSERT_EQ(printed.exitCode, 0) << printed.output;
     EXPECT_EQ(nlohmann::json::parse(printed.output).value("TotalCoins", 0), 70);
 
     ::close(held);
-    ProcessRun alone = run(inTestHome(dir, play));
+    ProcessRun alone = run(play);
     EXPECT_EQ(alone.exitCode, 0) << alone.output;
 }
 
 TEST_F(EndToEnd, PrefsExportAndImportBackUpAndRestoreTheStore)
 {
-    auto prefs = [&](const std::string& args) { return run(inTestHome(dir, game("prefs " + args))); };
+    auto prefs = [&](const std::string& args) { return run(game("prefs " + args)); };
     ASSERT_EQ(prefs("set TotalCoins 300").exitCode, 0);
     ASSERT_EQ(prefs("set-string ShowAds True").exitCode, 0);
     const auto backup = dir / "backup.json";
@@ -239,14 +247,105 @@ TEST_F(EndToEnd, PrefsExportAndImportBackUpAndRestoreTheStore)
     }
 }
 
+TEST_F(EndToEnd, PrefsKeepsEachKeysTypeAndRefusesAFileForAFolder)
+{
+    ASSERT_EQ(run(game("prefs set TotalCoins 125")).exitCode, 0);
+    ASSERT_EQ(run(game("prefs set-string Greeting hello")).exitCode, 0);
+    ProcessRun toText = run(game("prefs set-string TotalCoins hello"));
+    EXPECT_NE(toText.exitCode, 0);
+    EXPECT_NE(toText.output.find("TotalCoins holds an integer"), std::string::npos) << toText.output;
+    ProcessRun toInt = run(game("prefs set Greeting 5"));
+    EXPECT_NE(toInt.exitCode, 0);
+    EXPECT_NE(toInt.output.find("Greeting holds a text"), std::string::npos) << toInt.output;
+    EXPECT_EQ(nlohmann::json::parse(run(game("prefs")).output),
+              (nlohmann::json {{"TotalCoins", 125}, {"Greeting", "hello"}}));
+    EXPECT_EQ(run(game("prefs set TotalCoins 130")).exitCode, 0); // the same type is written as before
+
+    std::ofstream(dir / "file") << "not a folder";
+    for (const char* args : {"prefs", "prefs set TotalCoins 1"}) {
+        ProcessRun r = run(env() + SPOTDIFF_BINARY + " " + args + " --data-dir " + (dir / "file").string());
+        EXPECT_NE(r.exitCode, 0) << args;
+        EXPECT_NE(r.output.find("is not a folder"), std::string::npos) << args << "\n" << r.output;
+        EXPECT_EQ(r.output.find("{}"), std::string::npos) << args;
+    }
+    ProcessRun played = run(env() + SPOTDIFF_BINARY + " --headless --fixed-step --data-dir " + (dir / "file").string());
+    EXPECT_NE(played.exitCode, 0) << "the game refuses it too";
+}
+
+TEST_F(EndToEnd, FlagsAreNotTakenForValuesAndAScriptMustBeAFile)
+{
+    // Run in the test's folder: a flag taken for a folder name would make "./--headless" there.
+    for (const char* flag : {"--data-dir", "--script", "--content-url", "--now"}) {
+        ProcessRun r = run("cd " + dir.string() + " && " + env() + SPOTDIFF_BINARY + " " + flag + " --headless --fixed-step");
+        EXPECT_EQ(r.exitCode, 2) << flag << "\n" << r.output;
+        EXPECT_NE(r.output.find(std::string(flag) + " needs"), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "--headless"));
+    std::filesystem::create_directories(dir / "scripts");
+    ProcessRun folder = run(game("--headless --fixed-step --script " + (dir / "scripts").string()));
+    EXPECT_NE(folder.exitCode, 0);
+    EXPECT_NE(folder.output.find("is a folder, not a script file"), std::string::npos) << folder.output;
+    ProcessRun missing = run(game("--headless --fixed-step --script " + (dir / "nothing.txt").string()));
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_NE(missing.output.find("cannot be read"), std::string::npos) << missing.output;
+}
+
+TEST_F(EndToEnd, AWindowedStartWithoutADisplaySaysSoAndExits)
+{
+    ProcessRun r = run("timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
+                       game("--fixed-step"));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.exitCode, 124) << "it ran on unseen until the timeout";
+    EXPECT_NE(r.output.find("no display was found"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+}
+
+// The desktop's own service layers in the real binary: no ad network, so a video offer says so and
+// pays nothing (the balance stays at the first-run gift); progression events land in the data folder by the time the game has quit.
+TEST_F(EndToEnd, DesktopOffersNoVideoAndWritesProgressionEventsToTheDataFolder)
+{
+    const char* play = R"(wait 5.1
+tap btnMoreCoins
+tap btnAdMoreCoins
+frames 3
+expect-text MessageText No ads available!
+expect-pref TotalCoins 50
+tap HideMessagePanel
+tap btnMoreCoinsClose
+tap btnPlay
+tap btnLevel2
+wait 2
+expect-shown GameplayPanel
+quit
+)";
+    std::string home = (dir / "home").string();
+    std::string env = "env HOME=" + home + " XDG_DATA_HOME=" + home + "/data XDG_CONFIG_HOME=" + home +
+                      "/config XDG_CACHE_HOME=" + home + "/cache ";
+    ProcessRun r = run(env + game("--headless --fixed-step --now 2026-12-24T10:00 --script " + script(play).string()));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(dir / "data" / "analytics.jsonl");
+    std::vector<nlohmann::json> events;
+    for (std::string line; std::getline(in, line);)
+        events.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["name"], "Level_2_Started");
+    EXPECT_EQ(events[0]["status"], "start");
+    EXPECT_EQ(events[0]["levelType"], "Internal");
+    EXPECT_EQ(events[0]["time"].get<std::string>().substr(0, 16), "2026-12-24T10:00");
+}
+
 TEST_F(EndToEnd, RealWindowUnderXvfb)
 {
     if (run("command -v xvfb-run").exitCode != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
-    std::string command = "xvfb-run -a -s '-screen 0 720x1280x24' env SDL_AUDIODRIVER=dummy " +
+    std::string command = env() + "xvfb-run -a -s '-screen 0 720x1280x24' env SDL_AUDIODRIVER=dummy " +
                           game("--fixed-step --script " + script(withDir(kMenuScript, dir)).string());
     ProcessRun r = run(command);
     ASSERT_EQ(r.exitCode, 0) << r.output;
+    // The first windowed start writes the operator's settings with their defaults, into the
+    // XDG config folder it was given (here the test's own).
+    EXPECT_TRUE(std::filesystem::exists(dir / "config" / "spotdiff" / "settings.json"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "home"));
     Pixels splash = readPng(dir / "splash.png");
     Pixels menu = readPng(dir / "menu.png");
     ASSERT_GT(menu.width, 0);

@@ -51,8 +51,8 @@ TEST_P(HitTest, TapReachesOnlyTheControlUnderIt)
     Vec2 at = Vec2 {540, 960} + c.tapOffset;
     InputEvent down {InputEvent::Type::PointerDown, 0, at, 0, ""};
     InputEvent up {InputEvent::Type::PointerUp, 0, at, 0, ""};
-    events.process(scene, {down}, 0);
-    events.process(scene, {up}, 0.1);
+    events.process(scene, {down});
+    events.process(scene, {up});
 
     int total = 0;
     for (auto& [name, count] : clicks)
@@ -107,15 +107,15 @@ TEST(HitTestDrag, ADragIsNeverAClick)
     scene.find("Base")->button()->addListener([&] { ++clicks; });
     EventSystem events;
     Vec2 at {540, 960};
-    events.process(scene, {{InputEvent::Type::PointerDown, 0, at, 0, ""}}, 0);
-    events.process(scene, {{InputEvent::Type::PointerMove, 0, at + Vec2 {40, 0}, 0, ""}}, 0.05);
-    events.process(scene, {{InputEvent::Type::PointerMove, 0, at, 0, ""}}, 0.1);
-    events.process(scene, {{InputEvent::Type::PointerUp, 0, at, 0, ""}}, 0.15);
+    events.process(scene, {{InputEvent::Type::PointerDown, 0, at, 0, ""}});
+    events.process(scene, {{InputEvent::Type::PointerMove, 0, at + Vec2 {40, 0}, 0, ""}});
+    events.process(scene, {{InputEvent::Type::PointerMove, 0, at, 0, ""}});
+    events.process(scene, {{InputEvent::Type::PointerUp, 0, at, 0, ""}});
     EXPECT_EQ(clicks, 0);
     // A small wobble under the threshold is still a tap.
-    events.process(scene, {{InputEvent::Type::PointerDown, 0, at, 0, ""}}, 1);
-    events.process(scene, {{InputEvent::Type::PointerMove, 0, at + Vec2 {5, 3}, 0, ""}}, 1.05);
-    events.process(scene, {{InputEvent::Type::PointerUp, 0, at + Vec2 {5, 3}, 0, ""}}, 1.1);
+    events.process(scene, {{InputEvent::Type::PointerDown, 0, at, 0, ""}});
+    events.process(scene, {{InputEvent::Type::PointerMove, 0, at + Vec2 {5, 3}, 0, ""}});
+    events.process(scene, {{InputEvent::Type::PointerUp, 0, at + Vec2 {5, 3}, 0, ""}});
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(scene.selected(), scene.find("Base")); // the last control pressed
 }

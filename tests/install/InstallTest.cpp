@@ -154,12 +154,12 @@ TEST_F(Installed, ExecutableCopiedAwayFromItsResourcesSaysWhereItLooked)
 TEST_F(Installed, EveryFileIsInItsUsualPlace)
 {
     const std::string app = kAppId;
-    const std::vector<std::string> files = {"bin/spotdiff", "bin/spotdiff-levelgen", "share/spotdiff/layout/00_palette.json",
+    const std::vector<std::string> files = {"bin/spotdiff", "bin/spotdiff-levelgen", "bin/spotdiff-content", "share/spotdiff/layout/00_palette.json",
                              "share/spotdiff/layout/content_area.json", "share/spotdiff/sounds/click.wav",
                              "share/spotdiff/music/normal.wav", "share/spotdiff/icon.png",
                              "share/applications/" + app + ".desktop", "share/metainfo/" + app + ".metainfo.xml",
                              "share/icons/hicolor/scalable/apps/" + app + ".svg", "share/man/man6/spotdiff.6.gz",
-                             "share/man/man6/spotdiff-levelgen.6.gz", "share/doc/spotdiff/copyright",
+                             "share/man/man6/spotdiff-levelgen.6.gz", "share/man/man6/spotdiff-content.6.gz", "share/doc/spotdiff/copyright",
                              "share/doc/spotdiff/THIRD-PARTY.md"};
     for (const std::string& file : files) {
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix / file)) << file;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -113,6 +114,33 @@ TEST_F(CliTest, WritesAContactSheetOfTheLevels)
     ASSERT_TRUE(img);
     EXPECT_GT(img->width(), 2 * 2 * 200);
     EXPECT_EQ(cli({ "sheet", sheet.string(), (dir / "nothing").string() }).status, 1);
+}
+
+TEST_F(CliTest, DrawsTheSecondPictureAtTheGamesSizeAndEnlargesAPartOfIt)
+{
+    ASSERT_EQ(cli({ "generate", "--out", dir.string(), "2" }).status, 0);
+    const fs::path whole = dir / "second.png", part = dir / "part.png";
+    ASSERT_EQ(cli({ "second", whole.string(), (dir / "2").string() }).status, 0);
+    CliRun r = cli({ "second", "--crop", "100", "200", "50", "40", "--zoom", "3", part.string(), (dir / "2").string() });
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto drawn = ImageCodec::decodePng(*ImageCodec::readFile(whole));
+    auto zoomed = ImageCodec::decodePng(*ImageCodec::readFile(part));
+    ASSERT_TRUE(drawn && zoomed);
+    EXPECT_EQ(drawn->width(), 1040); // the content area, in screenshot pixels
+    EXPECT_EQ(drawn->height(), 730);
+    ASSERT_EQ(zoomed->width(), 40 * 3); // picture pixels 100..150 are drawn pixels 80..120
+    ASSERT_EQ(zoomed->height(), 32 * 3);
+    for (int y = 0; y < zoomed->height(); ++y)
+        for (int x = 0; x < zoomed->width(); ++x)
+            ASSERT_EQ(std::memcmp(zoomed->pixel(x, y), drawn->pixel(80 + x / 3, 160 + y / 3), 4), 0) << x << "," << y;
+    // The second picture, not the first: it differs from the picture drawn alone where a change is.
+    auto picture = ImageCodec::decodeJpeg(*ImageCodec::readFile(dir / "2" / "Org.jpg"));
+    ASSERT_TRUE(picture);
+    EXPECT_NE(picture->scaled(1040, 730), *drawn);
+    for (std::vector<std::string> bad : { std::vector<std::string> { "second", "--zoom", "0", part.string(), (dir / "2").string() },
+             { "second", "--crop", "1", "2", part.string(), (dir / "2").string() }, { "second", part.string() } })
+        EXPECT_EQ(cli(bad).status, 2) << bad[1];
+    EXPECT_EQ(cli({ "second", part.string(), (dir / "nothing").string() }).status, 1);
 }
 
 TEST(Cli, RejectsMalformedCommandsWithAUsageError)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace levelgen {
@@ -25,8 +26,8 @@ public:
 
     static void fill(Image& img, int x0, int y0, int w, int h, Rgb8 c, std::uint8_t alpha = 255)
     {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) {
+        for (int y = std::max(0, y0); y < std::min(img.height(), y0 + h); ++y)
+            for (int x = std::max(0, x0); x < std::min(img.width(), x0 + w); ++x) {
                 std::uint8_t* p = img.pixel(x, y);
                 p[0] = c.r;
                 p[1] = c.g;
@@ -34,9 +35,13 @@ public:
                 p[3] = alpha;
             }
     }
-    // A w x h patch of colour c centred on picture pixel (cx, cy), with its marker there.
+    // A w x h change of colour c centred on picture pixel (cx, cy), with its marker there. Its
+    // patch keeps a margin of the ground around it, and the transparent pixels around the
+    // patch have the ground's colour, as a fair layer does.
     void difference(int cx, int cy, int w, int h, Rgb8 c = { 40, 90, 220 })
     {
+        fill(layer, cx - w / 2 - 6, cy - h / 2 - 6, w + 12, h + 12, Ground, 0);
+        fill(layer, cx - w / 2 - 3, cy - h / 2 - 3, w + 6, h + 6, Ground);
         fill(layer, cx - w / 2, cy - h / 2, w, h, c);
         mark(cx, cy);
     }
@@ -121,7 +126,7 @@ TEST(FairnessChecker, RejectsEachKindOfUnfairDifference)
             [](LevelFixture& f) { f.difference(600, 400, 260, 30); }, "beyond its tap area" },
         { "a change too faint to see",
             [g](LevelFixture& f) {
-                f.difference(600, 400, 50, 50, { std::uint8_t(g.r + 3), std::uint8_t(g.g + 2), g.b });
+                f.difference(600, 400, 50, 50, { std::uint8_t(g.r + 6), std::uint8_t(g.g + 4), g.b });
             },
             "too faint under normal vision" },
         { "a change too small to see", [](LevelFixture& f) { f.difference(600, 400, 10, 10); }, "too faint" },
@@ -150,6 +155,77 @@ TEST(FairnessChecker, RejectsEachKindOfUnfairDifference)
         EXPECT_FALSE(r.ok()) << c.name;
         EXPECT_TRUE(mentions(r, c.expected)) << c.name << ": expected \"" << c.expected << "\", got" << all(r);
     }
+}
+
+TEST(FairnessChecker, RejectsALayerWhosePatchesShowInTheSecondPicture)
+{
+    const Rgb8 blue { 40, 90, 220 };
+    const struct {
+        const char* name;
+        std::function<void(LevelFixture&)> setup;
+        const char* expected;
+    } cases[] = {
+        { "a patch cut tight to its change",
+            [&](LevelFixture& f) {
+                f.fill(f.layer, 280, 280, 40, 40, blue);
+                f.mark(300, 300);
+            },
+            "margin of the unchanged picture" },
+        { "a margin thinner than the rule",
+            [&](LevelFixture& f) {
+                f.fill(f.layer, 274, 274, 52, 52, LevelFixture::Ground, 0);
+                f.fill(f.layer, 279, 279, 42, 42, LevelFixture::Ground);
+                f.fill(f.layer, 280, 280, 40, 40, blue);
+                f.mark(300, 300);
+            },
+            "within 2 pixels of their patch's edge" },
+        { "transparent black around the patch",
+            [&](LevelFixture& f) {
+                f.fill(f.layer, 277, 277, 46, 46, LevelFixture::Ground);
+                f.fill(f.layer, 280, 280, 40, 40, blue);
+                f.mark(300, 300);
+            },
+            "drawn at the game's size (1040x730)" },
+        { "a margin of another colour than the picture",
+            [&](LevelFixture& f) {
+                f.fill(f.layer, 274, 274, 52, 52, { 90, 140, 75 }, 0);
+                f.fill(f.layer, 277, 277, 46, 46, { 90, 140, 75 });
+                f.fill(f.layer, 280, 280, 40, 40, blue);
+                f.mark(300, 300);
+            },
+            "margin of the unchanged picture" },
+    };
+    for (const auto& c : cases) {
+        LevelFixture f;
+        c.setup(f);
+        CheckReport r = f.check();
+        EXPECT_FALSE(r.ok()) << c.name;
+        EXPECT_TRUE(mentions(r, c.expected)) << c.name << ": expected \"" << c.expected << "\", got" << all(r);
+    }
+    // The same change in a fair patch passes, and its margin does not count as changed.
+    LevelFixture fair;
+    fair.difference(300, 300, 40, 40, blue);
+    CheckReport r = fair.check();
+    EXPECT_TRUE(r.ok()) << all(r);
+    ASSERT_EQ(r.differences.size(), 1u);
+    EXPECT_EQ(r.differences[0].changedPixels, 1600);
+    EXPECT_EQ(r.seamPixels, 0);
+    EXPECT_EQ(r.fringePixels, 0);
+}
+
+TEST(FairnessChecker, ASecondPictureMustShowItsSceneToWithinTheEncoding)
+{
+    Image scene(64, 48), encoded(64, 48);
+    LevelFixture::fill(scene, 0, 0, 64, 48, LevelFixture::Ground);
+    LevelFixture::fill(encoded, 0, 0, 64, 48, { 100, 150, 80 }); // the encoding is 4 levels off in red
+    Image second = encoded;
+    EXPECT_TRUE(FairnessChecker::compareWithScene(second, scene, encoded).empty());
+    // A faint leftover of a removed object, more than the encoding changes there.
+    LevelFixture::fill(second, 10, 10, 3, 1, { 70, 120, 70 });
+    auto failures = FairnessChecker::compareWithScene(second, scene, encoded);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("at 3 pixels (the first at picture 10, 10"), std::string::npos) << failures[0];
+    EXPECT_FALSE(FairnessChecker::compareWithScene(Image(64, 47), scene, encoded).empty());
 }
 
 TEST(FairnessChecker, RejectsPicturesTheGameWouldStretchOrMisalign)

@@ -50,38 +50,51 @@ TEST(LevelGenerator, LevelsPassTheFairnessCheckAfterTheirFilesAreDecodedAgain)
     }
 }
 
-TEST(LevelGenerator, TheLayerOverThePictureIsExactlyTheChangedScene)
+TEST(LevelGenerator, TheSecondPictureIsTheChangedSceneWithNoTraceOfWhatChanged)
 {
-    const Level& level = generated(42);
-    ASSERT_FALSE(level.layer.empty());
-    const int w = level.layer.width(), h = level.layer.height();
-    int opaque = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* l = level.layer.pixel(x, y);
-            const std::uint8_t* before = level.original.pixel(x, y);
-            const std::uint8_t* after = level.changed.pixel(x, y);
-            const bool differs = std::memcmp(before, after, 3) != 0;
-            ASSERT_TRUE(l[3] == 0 || l[3] == 255) << "half-transparent layer pixel at " << x << "," << y;
-            ASSERT_EQ(l[3] == 255, differs) << "layer and scenes disagree at " << x << "," << y;
-            if (differs) {
-                ++opaque;
-                ASSERT_EQ(std::memcmp(l, after, 3), 0) << "layer pixel is not the changed scene's at " << x << "," << y;
+    for (int n : { 1, 42 }) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const Level& level = generated(n);
+        ASSERT_FALSE(level.layer.empty());
+        const int w = level.layer.width(), h = level.layer.height();
+        // The changed scene as the picture's own JPEG encoding shows it.
+        auto sceneEncoded = ImageCodec::decodeJpeg(ImageCodec::encodeJpeg(level.changed, GeneratorOptions {}.jpegQuality));
+        ASSERT_TRUE(sceneEncoded);
+        auto layer = ImageCodec::decodePng(level.layerPng);
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(*layer, level.layer);
+        // Every changed pixel is in the layer, opaque; and drawn over the decoded picture the
+        // layer gives exactly that encoded changed scene, every pixel of it: no seam, no rim.
+        const Image second = level.picture.composite(*layer);
+        int changedPixels = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* l = layer->pixel(x, y);
+                ASSERT_TRUE(l[3] == 0 || l[3] == 255) << "half-transparent layer pixel at " << x << "," << y;
+                ASSERT_EQ(std::memcmp(second.pixel(x, y), sceneEncoded->pixel(x, y), 3), 0) << x << "," << y;
+                if (std::memcmp(level.original.pixel(x, y), level.changed.pixel(x, y), 3) == 0)
+                    continue;
+                ++changedPixels;
+                ASSERT_EQ(l[3], 255) << "changed pixel outside the layer at " << x << "," << y;
             }
-        }
+        EXPECT_GT(changedPixels, 0);
+        auto failures = FairnessChecker::compareWithScene(second, level.changed, *sceneEncoded);
+        EXPECT_TRUE(failures.empty()) << failures.front();
+
+        // A layer cut tight to the changed pixels (and transparent black elsewhere) is what
+        // leaves the old object's outline: both checks see it in this real picture.
+        Image tight(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (std::memcmp(level.original.pixel(x, y), level.changed.pixel(x, y), 3) != 0) {
+                    std::memcpy(tight.pixel(x, y), level.changed.pixel(x, y), 3);
+                    tight.pixel(x, y)[3] = 255;
+                }
+        EXPECT_FALSE(FairnessChecker::compareWithScene(level.picture.composite(tight), level.changed, *sceneEncoded).empty());
+        CheckReport r = FairnessChecker(ContentArea {}, FairnessRules {}).check(level.picture, tight, level.positions);
+        EXPECT_GT(r.seamPixels, 0);
+        EXPECT_GT(r.fringePixels, 0);
     }
-    EXPECT_GT(opaque, 0);
-    // Drawn over the decoded picture, as the game does, the layer shows the changed
-    // scene where it is opaque and leaves the picture alone everywhere else.
-    auto layer = ImageCodec::decodePng(level.layerPng);
-    ASSERT_TRUE(layer);
-    EXPECT_EQ(*layer, level.layer);
-    Image second = level.picture.composite(*layer);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* expect = layer->pixel(x, y)[3] ? level.changed.pixel(x, y) : level.picture.pixel(x, y);
-            ASSERT_EQ(std::memcmp(second.pixel(x, y), expect, 3), 0) << x << "," << y;
-        }
 }
 
 TEST(LevelGenerator, TheSameSeedGivesTheSameBytesAndAnotherSeedAnotherLevel)

@@ -325,9 +325,10 @@ TEST(testScroller, ADragThatStartsElsewhereDoesNotMoveIt)
 
 // ---- On the game screen -------------------------------------------------------------------------
 
+// A script's pinch at a canvas point (scripts take a screenshot's pixels, y down).
 std::string pinchScript(Vec2 at, float factor, float seconds)
 {
-    return "pinch " + std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(factor) + " "
+    return "pinch " + std::to_string(at.x) + " " + std::to_string(kCanvasHeight - at.y) + " " + std::to_string(factor) + " "
         + std::to_string(seconds) + "\nwait 0.5\n";
 }
 
@@ -394,6 +395,32 @@ TEST(Zoom, APinchOverTheSecondPictureKeepsItsSpotUnderTheFingersOnBoth)
     Vec2 inFrame2 = frame2->worldToLocal(spot);
     EXPECT_NEAR(inFrame1.x, inFrame2.x, 0.5f);
     EXPECT_NEAR(inFrame1.y, inFrame2.y, 0.5f);
+}
+
+} // namespace
+} // namespace spotdiff::test
+
+namespace spotdiff::test {
+namespace {
+
+// Script points are a screenshot's pixels: (0, 0) at the top left, y down, 1080x1920.
+TEST(ScriptPoints, AreTheScreenshotsPixelsWithYDown)
+{
+    GameHarness h;
+    Input::instance() = Input {};
+    const Rect play = h.shown("btnPlay")->worldBounds();
+    const Vec2 shot {play.center().x, kCanvasHeight - play.center().y}; // where a screenshot shows it
+    ASSERT_EQ(h.runScript("tap-at " + std::to_string(shot.x) + " " + std::to_string(shot.y) + "\nwait 0.5\n"), "");
+    EXPECT_FALSE(h.isShown("MainMenu")) << "tap-at missed the button a screenshot shows at " << shot.x << "," << shot.y;
+    ASSERT_TRUE(h.isShown("LevelSelection"));
+
+    // A finger moving up the screen (y falling in the screenshot) carries the level list up with it.
+    GameObject* first = h.shown("btnLevel1");
+    ASSERT_NE(first, nullptr);
+    const float before = first->worldBounds().center().y;
+    ASSERT_EQ(h.runScript("drag 540 1500 540 700 0.3\n"), "");
+    const float during = first->worldBounds().center().y; // still held at the end of the drag
+    EXPECT_GT(during, before + 300) << "the list did not follow the finger up";
 }
 
 } // namespace

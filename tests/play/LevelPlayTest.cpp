@@ -11,6 +11,9 @@
 #include "play/InternalLevels.h"
 #include "play/SoundManager.h"
 
+#include <fstream>
+#include <functional>
+
 namespace spotdiff::test {
 namespace {
 
@@ -70,7 +73,14 @@ TEST(LevelSetUp, CaptionAndNumberFollowTheLevelType)
 TEST(LevelSetUp, ANonNumberCoordinateStopsTheSetUpWhereItIs)
 {
     GameHarness h;
-    openRecord(h, R"({"levelsData":[{"x":"10","y":"20"},{"x":"ten","y":"20"},{"x":"30","y":"40"}]})");
+    // The reader refuses such a record; the set-up holds its own line for a record made otherwise.
+    EXPECT_FALSE(DownloadFile::parse(R"({"levelsData":[{"x":"10","y":"20"},{"x":"ten","y":"20"}]})").ok());
+    gm().ResetGameplay();
+    h.frames(1);
+    DownloadFile::Instance->ServerData.levelsData = {{"10", "20"}, {"ten", "20"}, {"30", "40"}};
+    gm().leveltype = "Internal";
+    gm().loadLevel(4);
+    h.frames(1);
     for (GameObject* parent : {gm().Picture1Content, gm().Picture2Content, gm().LCPictureContent1, gm().LCPictureContent2}) {
         EXPECT_EQ(childrenNamed(parent, "10_20").size(), 1u); // made before the bad entry
         EXPECT_EQ(parent->childCount(), parent == gm().Picture2Content ? 2u : 1u); // (and the difference layer)
@@ -90,6 +100,73 @@ TEST(LevelSetUp, AFileLevelWithoutItsPositionsFileOpensWithNoDifferences)
     EXPECT_EQ(h.text("DiffCountText"), "0/0");
     EXPECT_TRUE(tagged(h, "DiffButton").empty());
     EXPECT_EQ(gm().DiffIconParent->childCount(), 0u);
+}
+
+// The build's resources with level 2's files replaced: everything else is linked, not copied.
+std::filesystem::path resourcesWithLevel2(const std::function<void(const std::filesystem::path&)>& spoil)
+{
+    namespace fs = std::filesystem;
+    const fs::path from = Game::defaultResourceDir();
+    const fs::path to = makeTempDir("spotdiff-resources");
+    for (const auto& entry : fs::directory_iterator(from))
+        if (entry.path().filename() != "Levels_Internal")
+            fs::create_directory_symlink(fs::canonical(entry.path()), to / entry.path().filename());
+    fs::create_directory(to / "Levels_Internal");
+    for (const auto& entry : fs::directory_iterator(from / "Levels_Internal"))
+        if (entry.path().filename() != "2")
+            fs::create_directory_symlink(fs::canonical(entry.path()), to / "Levels_Internal" / entry.path().filename());
+    fs::copy(from / "Levels_Internal" / "2", to / "Levels_Internal" / "2");
+    spoil(to / "Levels_Internal" / "2");
+    return to;
+}
+
+void overwrite(const std::filesystem::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+std::string readAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(LevelSetUp, APictureThatDoesNotDecodeIsRefusedLikeAMalformedPositionsFile)
+{
+    if (!std::filesystem::exists(Game::defaultResourceDir() / "Levels_Internal" / "2" / "Org.jpg"))
+        GTEST_SKIP() << "the built-in levels are not generated in this build";
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> spoil;
+    } cases[] = {
+        {"picture missing", [](const auto& dir) { std::filesystem::remove(dir / "Org.jpg"); }},
+        {"picture not a picture", [](const auto& dir) { overwrite(dir / "Org.jpg", "this is no picture at all"); }},
+        {"picture in another format", [](const auto& dir) { overwrite(dir / "Org.jpg", "GIF89a" + std::string(100, '\0')); }},
+        {"layer cut inside its header", [](const auto& dir) { overwrite(dir / "Diff.png", readAll(dir / "Diff.png").substr(0, 20)); }},
+        {"layer missing", [](const auto& dir) { std::filesystem::remove(dir / "Diff.png"); }},
+        {"layer not a picture", [](const auto& dir) { overwrite(dir / "Diff.png", std::string(64, 'x')); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path resources = resourcesWithLevel2(c.spoil);
+        {
+            HarnessOptions o = player();
+            o.resourceDir = resources;
+            GameHarness h(o);
+            ASSERT_EQ(h.runScript("tap btnPlay\nwait 0.5\ntap btnLevel2\nwait 0.5\n"), "");
+            EXPECT_FALSE(h.isShown("GameplayPanel"));
+            EXPECT_TRUE(tagged(h, "DiffButton").empty());
+            EXPECT_EQ(gm().DiffCount, 0);
+        }
+        std::filesystem::remove_all(resources);
+    }
+    // The same level with its files intact opens.
+    const std::filesystem::path resources = resourcesWithLevel2([](const auto&) {});
+    {
+        HarnessOptions o = player();
+        o.resourceDir = resources;
+        GameHarness h(o);
+        ASSERT_EQ(h.runScript("tap btnPlay\nwait 0.5\ntap btnLevel2\nwait 0.5\nexpect-shown GameplayPanel\n"), "");
+        EXPECT_EQ(h.text("DiffCountText"), "0/5");
+    }
+    std::filesystem::remove_all(resources);
 }
 
 TEST(LevelSetUp, TimedLevelShowsTheClockAndHidesTheHearts)
@@ -145,8 +222,52 @@ TEST(Finding, RightAndWrongTapsPlayTheirSounds)
     ASSERT_TRUE(s && s->Right && s->Wrong);
     h.tap("-152.5_230");
     miss(h, gm().Picture1Content, kEmptySpot);
-    EXPECT_EQ(s->Right->playCount(), 1);
-    EXPECT_EQ(s->Wrong->playCount(), 1);
+    ASSERT_NE(s->Right->clip, s->Wrong->clip);
+    EXPECT_EQ(h.audio().effectPlays(s->Right->clip), 1);
+    EXPECT_EQ(h.audio().effectPlays(s->Wrong->clip), 1);
+}
+
+TEST(Finding, FindsAndMissesTapLightlyACompletionHardAndNothingWithVibrationOff)
+{
+    using P = HapticPulse;
+    struct Case {
+        int vibration; // the stored setting: 0 on, 1 off
+        std::vector<P> afterFindAndMiss;
+        std::vector<P> afterCompletion;
+    };
+    const Case cases[] = {
+        {0, {P::Light, P::Light}, {P::Light, P::Light, P::Light, P::Light, P::Hard}},
+        {1, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vibration);
+        GameHarness h(player({{"Vibration", c.vibration}}));
+        openRecord(h, kThree);
+        h.seconds(1.6f);
+        ASSERT_TRUE(h.tap("-152.5_230"));
+        miss(h, gm().Picture1Content, kEmptySpot);
+        EXPECT_EQ(h.haptics().pulses, c.afterFindAndMiss);
+        ASSERT_TRUE(h.tap("300_-200"));
+        h.seconds(0.4f);
+        ASSERT_TRUE(h.tap("-350_-220"));
+        h.seconds(0.4f);
+        ASSERT_TRUE(h.isShown("LevelCompletePanel"));
+        EXPECT_EQ(h.haptics().pulses, c.afterCompletion);
+    }
+}
+
+TEST(WrongTaps, TheLastLifeLostTapsHard)
+{
+    GameHarness h;
+    openRecord(h, kThree);
+    h.seconds(1.6f);
+    for (Vec2 spot : {kEmptySpot, Vec2 {0, 0}})
+        miss(h, gm().Picture1Content, spot);
+    EXPECT_EQ(h.haptics().count(HapticPulse::Hard), 0);
+    miss(h, gm().Picture1Content, {-450, 0});
+    ASSERT_TRUE(h.isShown("GameOverPanelLives"));
+    EXPECT_EQ(h.haptics().count(HapticPulse::Hard), 1);
+    EXPECT_EQ(h.haptics().count(HapticPulse::Light), 3);
 }
 
 TEST(WrongTaps, CountOnlyAfterTheFirstSecondAndAHalf)
@@ -405,7 +526,7 @@ TEST(Zoom, APinchOnEitherPictureZoomsBoth)
     GameHarness h;
     openRecord(h, kThree);
     Vec2 c = h.scene().find("Picture2")->worldBounds().center();
-    std::string script = "pinch " + std::to_string(c.x) + " " + std::to_string(c.y) + " 3 0.5\nwait 0.5\n";
+    std::string script = "pinch " + std::to_string(c.x) + " " + std::to_string(kCanvasHeight - c.y) + " 3 0.5\nwait 0.5\n";
     ASSERT_EQ(h.runScript(script), "");
     float z = gm().Picture1->getComponent<ZoomView>()->currentZoom();
     EXPECT_GT(z, 2.5f);

@@ -113,10 +113,10 @@ TEST(Unlocking, DifficultLevelAsksForAVideoThenOpensUnlocked)
 {
     LevelFixture levels({11});
     GameHarness h(levels.options());
-    int videos = AdsManager::Instance->rewardedShown();
+    int videos = h.ads().shows(AdFormat::RewardedVideo);
     h.tap("btnPlay");
     ASSERT_TRUE(h.tap("btnLevel11"));
-    EXPECT_EQ(AdsManager::Instance->rewardedShown(), videos + 1);
+    EXPECT_EQ(h.ads().shows(AdFormat::RewardedVideo), videos + 1);
     EXPECT_EQ(GameManager::Instance->tmpLevelNum, 11);
     h.seconds(0.2f);
     EXPECT_EQ(h.prefs().getInt("LevelLocked_11"), 5);

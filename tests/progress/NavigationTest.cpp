@@ -162,9 +162,7 @@ TEST(Leaving, QuitAndStayOfTheLeaveGamePanel)
     EXPECT_FALSE(h.isShown("LeaveGamePanel"));
     h.key("Escape");
     h.tap("btnExitGame");
-    EXPECT_TRUE(GameManager::Instance->quitRequested);
-    EXPECT_TRUE(Input::instance().quitRequested());
-    Input::instance().clearQuit();
+    EXPECT_EQ(h.system().quits, 1) << "the app is asked to close";
 }
 
 } // namespace

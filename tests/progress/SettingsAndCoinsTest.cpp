@@ -55,15 +55,14 @@ TEST(Settings, SoundAndMusicOffDisableTheirPlayers)
 {
     GameHarness h;
     GameManager* gm = GameManager::Instance;
-    auto* music = h.scene().findIncludingInactive("BGMusic")->getComponent<MusicSelector>();
-    int started = music->tracksStarted();
+    size_t started = h.audio().musicStarts.size();
     gm->btnSound();
     gm->btnMusic();
     EXPECT_FALSE(gm->soundManager && gm->soundManager->activeSelf());
     EXPECT_FALSE(gm->BGMusic->activeSelf());
     gm->btnMusic();
     EXPECT_TRUE(gm->BGMusic->activeSelf());
-    EXPECT_EQ(music->tracksStarted(), started + 1) << "the music starts again when switched back on";
+    EXPECT_EQ(h.audio().musicStarts.size(), started + 1) << "the music starts again when switched back on";
 }
 
 TEST(Settings, VibrationOnGivesOneTapOffGivesNone)
@@ -71,9 +70,9 @@ TEST(Settings, VibrationOnGivesOneTapOffGivesNone)
     GameHarness h;
     GameManager* gm = GameManager::Instance;
     gm->btnVibration(); // off
-    EXPECT_EQ(gm->lightVibrations, 0);
+    EXPECT_EQ(h.haptics().count(HapticPulse::Light), 0);
     gm->btnVibration(); // on
-    EXPECT_EQ(gm->lightVibrations, 1);
+    EXPECT_EQ(h.haptics().count(HapticPulse::Light), 1);
 }
 
 TEST(Settings, StoredSettingsApplyAtStart)
@@ -163,10 +162,10 @@ TEST(Music, ANewTrackStartsWhenOneEnds)
     o.prefs = {{"isChristmas", std::string("True")}};
     GameHarness h(o);
     auto* music = h.scene().findIncludingInactive("BGMusic")->getComponent<MusicSelector>();
-    int started = music->tracksStarted();
+    size_t started = h.audio().musicStarts.size();
     float length = MusicSelector::trackSeconds(music->currentTrack());
     h.seconds(length + 0.1f);
-    EXPECT_EQ(music->tracksStarted(), started + 1);
+    EXPECT_EQ(h.audio().musicStarts.size(), started + 1);
 }
 
 TEST(Decorations, PropsAreSquaresOf50To79AndRemoveThemselves)
@@ -241,7 +240,7 @@ TEST(Rating, PromptsOpenOnTheirCountsUntilRated)
     h.tap("btnRate");
     EXPECT_EQ(h.prefs().getInt("isRated"), 5);
     EXPECT_FALSE(h.isShown("RatePanel"));
-    EXPECT_EQ(gm->lastOpenedUrl, Settings::get().storeUrlAndroid);
+    EXPECT_EQ(h.system().lastUrl(), Settings::get().storeUrlAndroid);
     gm->ShowRateWithCounter1();
     EXPECT_FALSE(h.isShown("RatePanel"));
     EXPECT_EQ(h.prefs().getInt("RateCounter1"), 10) << "rated: the counters stop";
@@ -252,7 +251,7 @@ TEST(StoreLinks, MoreGamesOpensTheDevelopersPage)
     GameHarness h;
     h.tap("btnSettingsMain");
     h.tap("btnMoreGames");
-    EXPECT_EQ(GameManager::Instance->lastOpenedUrl, Settings::get().developerUrlAndroid);
+    EXPECT_EQ(h.system().lastUrl(), Settings::get().developerUrlAndroid);
 }
 
 } // namespace

@@ -21,6 +21,20 @@ std::filesystem::path makeTempDir(const std::string& prefix)
     return pattern;
 }
 
+namespace {
+
+// Makes the double of a layer, hands it to the slot and returns it for the harness to read.
+template <class Double, class Layer>
+Double* install(std::unique_ptr<Layer>& slot)
+{
+    auto made = std::make_unique<Double>();
+    Double* raw = made.get();
+    slot = std::move(made);
+    return raw;
+}
+
+} // namespace
+
 GameHarness::GameHarness(HarnessOptions options)
 {
     setLogQuiet(true);
@@ -46,7 +60,22 @@ GameHarness::GameHarness(HarnessOptions options)
     o.offline = options.offline;
     o.contentUrl = options.contentUrl;
     o.now = Clock::parse(options.now);
-    auto booted = Game::boot(o);
+    if (!o.now)
+        throw std::runtime_error("not a date and time: " + options.now);
+
+    PlatformLayers layers;
+    m_ads = install<RecordingAdProvider>(layers.ads);
+    m_ads->setupAll(options.ads);
+    m_analytics = install<RecordingAnalytics>(layers.analytics);
+    m_review = install<RecordingReviewClient>(layers.review);
+    m_haptics = install<RecordingHaptics>(layers.haptics);
+    m_notifications = install<RecordingNotifications>(layers.notifications);
+    m_system = install<RecordingSystemServices>(layers.system);
+    m_audio = install<RecordingAudio>(layers.audio);
+    auto clock = std::make_unique<FixedStartClock>(*o.now);
+    m_clock = clock.get();
+    layers.clock = std::move(clock);
+    auto booted = Game::boot(o, std::move(layers));
     if (!booted.ok())
         throw std::runtime_error("the game did not boot: " + booted.error());
     m_game = std::move(booted.value());

@@ -2,8 +2,17 @@
 // Boots the real game for behaviour tests: the real layout, headless, in a temporary data folder
 // that is removed afterwards, with a fixed clock and fixed 1/60 s frames. Input goes through the
 // same path as a player's: tap() presses and releases at the centre of a shown object and the hit
-// test decides what it reaches.
+// test decides what it reaches. The platform's service layers are recording doubles the test
+// reads and steers (ads(), analytics(), haptics(), …); the clock is a fixed start.
 #include "app/Game.h"
+#include "platform/services/FixedStartClock.h"
+#include "support/RecordingAdProvider.h"
+#include "support/RecordingAnalytics.h"
+#include "support/RecordingAudio.h"
+#include "support/RecordingHaptics.h"
+#include "support/RecordingNotifications.h"
+#include "support/RecordingReviewClient.h"
+#include "support/RecordingSystemServices.h"
 
 #include <filesystem>
 #include <map>
@@ -21,6 +30,8 @@ struct HarnessOptions {
     bool offline = true;
     std::optional<std::string> contentUrl;
     std::filesystem::path resourceDir; // empty: the build's resources
+    // How every ad format answers from the first load on (the game loads them at the end of the splash).
+    RecordingAdProvider::Setup ads;
 };
 
 class GameHarness {
@@ -35,6 +46,15 @@ public:
     Engine& engine() { return m_game->engine(); }
     PreferenceStore& prefs() { return m_game->prefs(); }
     const std::filesystem::path& dataDir() const { return m_dataDir; }
+
+    RecordingAdProvider& ads() { return *m_ads; }
+    RecordingAnalytics& analytics() { return *m_analytics; }
+    RecordingReviewClient& review() { return *m_review; }
+    RecordingHaptics& haptics() { return *m_haptics; }
+    RecordingNotifications& notifications() { return *m_notifications; }
+    RecordingSystemServices& system() { return *m_system; }
+    FixedStartClock& clock() { return *m_clock; }
+    RecordingAudio& audio() { return *m_audio; }
 
     void frames(int count);
     void seconds(float seconds); // whole frames covering that much game time
@@ -56,6 +76,15 @@ public:
 
 private:
     std::filesystem::path m_dataDir;
+    // Owned by the game; valid while it runs.
+    RecordingAdProvider* m_ads = nullptr;
+    RecordingAnalytics* m_analytics = nullptr;
+    RecordingReviewClient* m_review = nullptr;
+    RecordingHaptics* m_haptics = nullptr;
+    RecordingNotifications* m_notifications = nullptr;
+    RecordingSystemServices* m_system = nullptr;
+    FixedStartClock* m_clock = nullptr;
+    RecordingAudio* m_audio = nullptr;
     std::unique_ptr<Game> m_game;
 };
 

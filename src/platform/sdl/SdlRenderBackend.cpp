@@ -6,7 +6,6 @@
 #include "platform/TreeWalk.h"
 
 #include <SDL_image.h>
-#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,49 +16,6 @@
 namespace spotdiff {
 
 namespace {
-
-enum class RendererChoice : std::uint8_t { Software, Accelerated, Auto };
-
-RendererChoice rendererChoice()
-{
-    const char* value = std::getenv("SPOTDIFF_RENDERER");
-    if (!value || !*value || SDL_strcasecmp(value, "software") == 0)
-        return RendererChoice::Software;
-    if (SDL_strcasecmp(value, "accelerated") == 0)
-        return RendererChoice::Accelerated;
-    if (SDL_strcasecmp(value, "auto") == 0)
-        return RendererChoice::Auto;
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
-                "SPOTDIFF_RENDERER=%s is not software, accelerated or auto; using software", value);
-    return RendererChoice::Software;
-}
-
-bool isSoftwareRasterizer(const char* glRenderer)
-{
-    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe"})
-        if (SDL_strcasestr(glRenderer, name))
-            return true;
-    return false;
-}
-
-// Makes a throwaway hidden GL window to ask which rasteriser GL would use.
-bool glHasRealGpu()
-{
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!probe)
-        return false;
-    bool real = false;
-    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
-        using GetString = const GLubyte*(APIENTRY*)(GLenum);
-        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        const auto* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
-        real = name && !isSoftwareRasterizer(name);
-        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "GL renderer: %s", name ? name : "(unknown)");
-        SDL_GL_DeleteContext(context);
-    }
-    SDL_DestroyWindow(probe);
-    return real;
-}
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 SDL_Color toSdl(const Color& c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
@@ -114,10 +70,10 @@ Result<std::unique_ptr<RenderBackend>> createSdlBackend(const BackendOptions& op
 
 Result<std::unique_ptr<RenderBackend>> SdlRenderBackend::create(const BackendOptions& options)
 {
-    std::unique_ptr<SdlRenderBackend> backend(new SdlRenderBackend());
-    Status opened = options.mode == WindowMode::Headless ? backend->openHeadless() : backend->openWindow(options);
-    if (!opened)
-        return Result<std::unique_ptr<RenderBackend>>::failure(opened.error());
+    auto window = SdlWindow::open(options);
+    if (!window)
+        return Result<std::unique_ptr<RenderBackend>>::failure(window.error());
+    std::unique_ptr<SdlRenderBackend> backend(new SdlRenderBackend(std::move(window.value())));
     // Set up SDL_image's PNG reader here, on this thread, before loadPictures may decode on others.
     backend->m_imageFormats = IMG_Init(IMG_INIT_PNG);
     backend->m_masks = std::make_unique<ShapeMaskCache>(backend->m_renderer);
@@ -127,75 +83,17 @@ Result<std::unique_ptr<RenderBackend>> SdlRenderBackend::create(const BackendOpt
     return Result<std::unique_ptr<RenderBackend>>::success(std::move(backend));
 }
 
-Status SdlRenderBackend::openHeadless()
+SdlRenderBackend::SdlRenderBackend(std::unique_ptr<SdlWindow> window)
+    : m_window(std::move(window)),
+      m_renderer(m_window->renderer()),
+      m_software(m_window->software()),
+      m_events(m_window->headless(),
+               {.resized = [this] { refreshGeometry(); },
+                // Masks are rebuilt on demand; pictures are the engine's to reload.
+                .texturesLost = [this] { m_masks->clear(); }}),
+      m_urls(m_window->headless()),
+      m_clipboard(m_window->headless())
 {
-    // Headless needs no video driver at all: the software renderer draws into a surface in memory,
-    // so this works on a machine with no display. Only the event queue is started, so that a
-    // Ctrl-C (which SDL turns into SDL_QUIT) still ends a scripted run.
-    m_headless = true;
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
-        return Status::failure(std::string("cannot start SDL events: ") + SDL_GetError());
-    m_subsystems = SDL_INIT_EVENTS;
-    m_target = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
-    if (!m_target)
-        return Status::failure(std::string("cannot make the headless frame: ") + SDL_GetError());
-    m_renderer = SDL_CreateSoftwareRenderer(m_target);
-    if (!m_renderer)
-        return Status::failure(std::string("cannot make the headless renderer: ") + SDL_GetError());
-    m_software = true;
-    m_rendererName = "software";
-    return Status::success();
-}
-
-Status SdlRenderBackend::openWindow(const BackendOptions& options)
-{
-    // Touches come as finger events and clicks as mouse events; SDL's copies of each would double them.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return Status::failure(std::string("cannot open a window (") + SDL_GetError() +
-                               "); run with --headless where there is no display");
-    m_subsystems = SDL_INIT_VIDEO;
-
-    RendererChoice choice = rendererChoice();
-    bool accelerated = choice == RendererChoice::Accelerated || (choice == RendererChoice::Auto && glHasRealGpu());
-    if (!accelerated) {
-        // Without this SDL backs the window surface with a GL texture, which is what made presenting slow.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
-
-    int width = std::max(1, options.windowWidth), height = std::max(1, options.windowHeight);
-    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!m_window)
-        return Status::failure(std::string("cannot open a window: ") + SDL_GetError());
-    SDL_SetWindowMinimumSize(m_window, 180, 320);
-    if (SDL_Surface* icon = options.icon.empty() ? nullptr : IMG_Load(options.icon.c_str())) {
-        SDL_SetWindowIcon(m_window, icon);
-        SDL_FreeSurface(icon);
-    } else if (!options.icon.empty()) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "no window icon: %s", IMG_GetError());
-    }
-
-    if (accelerated) {
-        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
-        if (!m_renderer) {
-            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "no accelerated renderer (%s); drawing in software",
-                        SDL_GetError());
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        }
-    }
-    if (!m_renderer)
-        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!m_renderer)
-        return Status::failure(std::string("cannot make a renderer for the window: ") + SDL_GetError());
-
-    SDL_RendererInfo info {};
-    SDL_GetRendererInfo(m_renderer, &info);
-    m_rendererName = info.name ? info.name : "unknown";
-    m_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    return Status::success();
 }
 
 SdlRenderBackend::~SdlRenderBackend()
@@ -210,28 +108,20 @@ SdlRenderBackend::~SdlRenderBackend()
             SDL_DestroyTexture(scratch.texture);
     m_masks.reset();
     m_fonts.reset();
-    if (m_renderer)
-        SDL_DestroyRenderer(m_renderer);
-    if (m_target)
-        SDL_FreeSurface(m_target);
-    if (m_window)
-        SDL_DestroyWindow(m_window);
+    m_window.reset(); // the renderer goes with it
     if (m_imageFormats)
         IMG_Quit();
-    if (m_subsystems)
-        SDL_QuitSubSystem(m_subsystems);
 }
 
 void SdlRenderBackend::refreshGeometry()
 {
     int width = 0, height = 0;
-    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+    if (!m_window->outputSize(width, height))
         return;
     int windowWidth = width, windowHeight = height;
-    if (m_window)
-        SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+    m_window->windowSize(windowWidth, windowHeight);
     m_box = Letterbox::fit(width, height);
-    m_input.setGeometry(m_box, windowWidth, windowHeight);
+    m_events.setGeometry(m_box, windowWidth, windowHeight);
     Rect canvas = m_box.canvasPixels();
     m_canvasClip = intersect(snap(canvas.x, canvas.y, canvas.x + canvas.w, canvas.y + canvas.h), {0, 0, width, height});
 }
@@ -239,7 +129,7 @@ void SdlRenderBackend::refreshGeometry()
 std::string SdlRenderBackend::description() const
 {
     std::string size = std::to_string(m_box.outputWidth) + "x" + std::to_string(m_box.outputHeight);
-    return (m_headless ? "headless " : "") + m_rendererName + " " + size;
+    return (m_window->headless() ? "headless " : "") + m_window->rendererName() + " " + size;
 }
 
 // =============================================================================================
@@ -942,7 +832,7 @@ void SdlRenderBackend::drawMaskShape(const DrawCommand& command, const Affine& t
 }
 
 // =============================================================================================
-// Screenshots, input, system services
+// Screenshots; input and system services are handed on
 // =============================================================================================
 
 Status SdlRenderBackend::saveScreenshot(const std::filesystem::path& file)
@@ -961,45 +851,10 @@ Status SdlRenderBackend::saveScreenshot(const std::filesystem::path& file)
     return PngWriter::writeRgb(file, pixels.data(), width, height, width * 4);
 }
 
-void SdlRenderBackend::pollEvents(std::vector<InputEvent>& out)
-{
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (m_headless) {
-            // Nothing can reach a window that does not exist; a quit can only be a signal.
-            if (event.type == SDL_QUIT)
-                out.push_back({.type = InputEvent::Type::Quit});
-            continue;
-        }
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            refreshGeometry();
-        if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
-            m_masks->clear(); // masks are rebuilt on demand; pictures are the engine's to reload
-        m_input.translate(event, out);
-    }
-}
+void SdlRenderBackend::pollEvents(std::vector<InputEvent>& out) { m_events.poll(out); }
 
-bool SdlRenderBackend::openUrl(const std::string& url)
-{
-    if (m_headless) {
-        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "headless: not opening %s", url.c_str());
-        return true;
-    }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "cannot open %s: %s", url.c_str(), SDL_GetError());
-        return false;
-    }
-    return true;
-}
+bool SdlRenderBackend::openUrl(const std::string& url) { return m_urls.open(url); }
 
-void SdlRenderBackend::setClipboardText(const std::string& text)
-{
-    if (m_headless) {
-        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "headless: clipboard not set (%zu bytes)", text.size());
-        return;
-    }
-    if (SDL_SetClipboardText(text.c_str()) != 0)
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "cannot set the clipboard: %s", SDL_GetError());
-}
+void SdlRenderBackend::setClipboardText(const std::string& text) { m_clipboard.setText(text); }
 
 } // namespace spotdiff

@@ -1,16 +1,15 @@
 #pragma once
-// The SDL2 renderer behind RenderBackend: a resizable window (or, headless, a 1080x1920 surface in
-// memory) with the canvas letterboxed into it.
-//
-// Which renderer draws a window: SPOTDIFF_RENDERER=software|accelerated|auto (default software).
-// On a machine without a GPU the "accelerated" renderer is Mesa's llvmpipe behind GL, and presenting a
-// frame through it costs about 9 ms against under 1 ms for SDL's software renderer blitting straight
-// into the window's shared-memory framebuffer; so software is the default, "auto" asks GL for its
-// renderer name and only takes the accelerated path when that is not a software rasteriser.
+// The SDL2 drawing behind RenderBackend: pictures and texts as textures, the frame's draw list
+// turned into pixels on the canvas letterboxed into the output, screenshots. The window (or the
+// headless frame) is SdlWindow's, the input SdlEventPump's, the browser and the clipboard
+// SdlUrlOpener's and SdlClipboard's; this class hands the RenderBackend calls on to them.
 #include "platform/RenderBackend.h"
 #include "platform/sdl/FontLibrary.h"
-#include "platform/sdl/InputMapper.h"
 #include "platform/sdl/Letterbox.h"
+#include "platform/sdl/SdlClipboard.h"
+#include "platform/sdl/SdlEventPump.h"
+#include "platform/sdl/SdlUrlOpener.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/ShapeMaskCache.h"
 
 #include <SDL.h>
@@ -70,9 +69,7 @@ public:
     const FrameStats& lastFrameStats() const { return m_stats; }
 
 private:
-    SdlRenderBackend() = default;
-    Status openHeadless();
-    Status openWindow(const BackendOptions& options);
+    explicit SdlRenderBackend(std::unique_ptr<SdlWindow> window);
     void refreshGeometry();
 
     struct TextureEntry {
@@ -160,17 +157,15 @@ private:
     size_t m_nextScratch = 0;
     size_t m_laterFrom = 0; // occluders from this command index on are drawn after the current one
 
-    SDL_Window* m_window = nullptr;
-    SDL_Surface* m_target = nullptr; // headless only
-    SDL_Renderer* m_renderer = nullptr;
-    Uint32 m_subsystems = 0;
+    std::unique_ptr<SdlWindow> m_window;
+    SDL_Renderer* m_renderer = nullptr; // the window's
+    bool m_software = true;             // the window's renderer draws in software
     int m_imageFormats = 0; // SDL_image readers set up by create()
-    bool m_headless = false;
-    bool m_software = true;
-    std::string m_rendererName;
+    SdlEventPump m_events;
+    SdlUrlOpener m_urls;
+    SdlClipboard m_clipboard;
 
     Letterbox m_box;
-    InputMapper m_input;
     std::unique_ptr<ShapeMaskCache> m_masks;
     std::unique_ptr<FontLibrary> m_fonts;
 

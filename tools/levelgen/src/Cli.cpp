@@ -12,6 +12,9 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstring>
+#include <array>
 #include <cstdio>
 #include <mutex>
 #include <ostream>
@@ -30,6 +33,7 @@ const char* Usage = "usage:\n"
                     "  spotdiff-levelgen check [--content-area FILE] DIR | JPG PNG JSON\n"
                     "  spotdiff-levelgen sheet [--columns N] [--width PX] [--levels LEVELS] [--content-area FILE]\n"
                     "                          OUT.png DIR\n"
+                    "  spotdiff-levelgen second [--content-area FILE] [--crop X Y W H] [--zoom N] OUT.png DIR | JPG PNG\n"
                     "  spotdiff-levelgen themes\n"
                     "LEVELS: level numbers such as 1-100, 7 or 1,5,9-12\n";
 
@@ -385,6 +389,86 @@ int sheet(Args& args, std::ostream& out, std::ostream& err)
     return 0;
 }
 
+// The second picture as the game draws it: the picture and the layer scaled apart to the
+// content area's size and blended; optionally a part of it (picture pixels), enlarged.
+int second(Args& args, std::ostream& out, std::ostream& err)
+{
+    bool usageError = false;
+    auto area = contentArea(args, err, usageError);
+    std::vector<std::string> crop, zoom;
+    if (usageError || !args.take("--crop", crop, 4) || !args.take("--zoom", zoom)) {
+        err << Usage;
+        return 2;
+    }
+    if (!area)
+        return 1;
+    if (auto f = args.unknownFlag()) {
+        err << "spotdiff-levelgen second: unknown flag " << *f << "\n" << Usage;
+        return 2;
+    }
+    const auto& rest = args.rest();
+    std::optional<LevelTriple> triple;
+    std::string why;
+    if (rest.size() == 3)
+        triple = LevelTriple { rest[1], rest[2], {}, fs::path(rest[1]).parent_path().filename().string() };
+    else if (rest.size() == 2)
+        triple = LevelFiles::findIn(rest[1], &why);
+    else {
+        err << "spotdiff-levelgen second: give the output PNG and a level folder, or its picture and layer\n" << Usage;
+        return 2;
+    }
+    if (!triple) {
+        err << "spotdiff-levelgen second: no level found in " << rest[1] << " (" << why << ")\n";
+        return 1;
+    }
+    auto pictureBytes = ImageCodec::readFile(triple->picture);
+    auto layerBytes = ImageCodec::readFile(triple->layer);
+    std::optional<Image> picture = pictureBytes ? ImageCodec::decodeJpeg(*pictureBytes, &why) : std::nullopt;
+    std::optional<Image> layer = layerBytes ? ImageCodec::decodePng(*layerBytes, &why) : std::nullopt;
+    if (!picture || !layer || layer->width() != picture->width() || layer->height() != picture->height()) {
+        err << "spotdiff-levelgen second: cannot read the picture and its layer of one size from "
+            << triple->picture.string() << " and " << triple->layer.string() << "\n";
+        return 1;
+    }
+    const int dw = static_cast<int>(std::lround(area->contentWidth));
+    const int dh = static_cast<int>(std::lround(area->contentHeight));
+    const Image scaledLayer = layer->scaled(dw, dh);
+    Image drawn = picture->scaled(dw, dh).composite(scaledLayer);
+    int x0 = 0, y0 = 0, cw = dw, ch = dh, n = 1;
+    if (!crop.empty()) {
+        std::array<std::optional<int>, 4> c { number<int>(crop[0]), number<int>(crop[1]), number<int>(crop[2]),
+            number<int>(crop[3]) };
+        if (!c[0] || !c[1] || !c[2] || !c[3] || *c[2] < 1 || *c[3] < 1) {
+            err << "spotdiff-levelgen second: --crop takes X Y W H in picture pixels\n";
+            return 2;
+        }
+        const double k = static_cast<double>(dw) / picture->width();
+        x0 = std::clamp(static_cast<int>(*c[0] * k), 0, dw - 1);
+        y0 = std::clamp(static_cast<int>(*c[1] * k), 0, dh - 1);
+        cw = std::clamp(static_cast<int>(std::ceil(*c[2] * k)), 1, dw - x0);
+        ch = std::clamp(static_cast<int>(std::ceil(*c[3] * k)), 1, dh - y0);
+    }
+    if (!zoom.empty()) {
+        auto z = number<int>(zoom.front());
+        if (!z || *z < 1 || *z > 16) {
+            err << "spotdiff-levelgen second: --zoom takes 1 to 16\n";
+            return 2;
+        }
+        n = *z;
+    }
+    Image img(cw * n, ch * n);
+    for (int y = 0; y < ch * n; ++y)
+        for (int x = 0; x < cw * n; ++x)
+            std::memcpy(img.pixel(x, y), drawn.pixel(x0 + x / n, y0 + y / n), 4);
+    const fs::path target = rest[0];
+    if (!ImageCodec::writeFile(target, ImageCodec::encodePng(img))) {
+        err << "spotdiff-levelgen second: cannot write " << target.string() << "\n";
+        return 1;
+    }
+    out << "wrote " << target.string() << " (" << img.width() << "x" << img.height() << ")\n";
+    return 0;
+}
+
 } // namespace
 
 std::optional<std::vector<int>> Cli::parseLevels(std::string_view text)
@@ -423,6 +507,8 @@ int Cli::run(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return check(rest, out, err);
     if (cmd == "sheet")
         return sheet(rest, out, err);
+    if (cmd == "second")
+        return second(rest, out, err);
     if (cmd == "themes") {
         for (int i = 0; i < ThemeCount; ++i)
             out << themeName(static_cast<Theme>(i)) << "\n";

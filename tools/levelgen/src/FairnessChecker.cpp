@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace levelgen {
 
@@ -20,15 +21,45 @@ struct Component {
     PixelBox box;
 };
 
-// 8-connected components of the layer's non-transparent pixels.
-std::vector<Component> components(const Image& layer)
+// The layer pixel drawn over the picture pixel, as the game blends it.
+void blend(const std::uint8_t* base, const std::uint8_t* over, std::uint8_t* shown)
 {
-    const int w = layer.width(), h = layer.height();
+    unsigned a = over[3];
+    for (int c = 0; c < 3; ++c)
+        shown[c] = static_cast<std::uint8_t>((over[c] * a + base[c] * (255 - a) + 127) / 255);
+    shown[3] = 255;
+}
+
+int channelDistance(const std::uint8_t* p, const std::uint8_t* q)
+{
+    return std::max({ std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2]) });
+}
+
+// The layer's changes: pixels where it makes the second picture differ from the picture.
+std::vector<unsigned char> changedMask(const Image& picture, const Image& layer)
+{
+    const std::size_t n = static_cast<std::size_t>(layer.width()) * layer.height();
+    std::vector<unsigned char> mask(n, 0);
+    const std::uint8_t* l = layer.data().data();
+    const std::uint8_t* p = picture.data().data();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (l[i * 4 + 3] == 0)
+            continue;
+        std::uint8_t shown[4];
+        blend(p + i * 4, l + i * 4, shown);
+        mask[i] = channelDistance(shown, p + i * 4) > FairnessChecker::ChangeTolerance;
+    }
+    return mask;
+}
+
+// 8-connected components of the mask's pixels.
+std::vector<Component> components(const std::vector<unsigned char>& mask, int w, int h)
+{
     std::vector<unsigned char> seen(static_cast<std::size_t>(w) * h, 0);
     std::vector<Component> out;
     std::vector<int> stack;
     for (int start = 0; start < w * h; ++start) {
-        if (seen[start] || layer.data()[static_cast<std::size_t>(start) * 4 + 3] == 0)
+        if (seen[start] || !mask[static_cast<std::size_t>(start)])
             continue;
         Component c;
         seen[start] = 1;
@@ -45,7 +76,7 @@ std::vector<Component> components(const Image& layer)
                     if (nx < 0 || ny < 0 || nx >= w || ny >= h)
                         continue;
                     int q = ny * w + nx;
-                    if (!seen[q] && layer.data()[static_cast<std::size_t>(q) * 4 + 3] != 0) {
+                    if (!seen[q] && mask[static_cast<std::size_t>(q)]) {
                         seen[q] = 1;
                         stack.push_back(q);
                     }
@@ -55,6 +86,17 @@ std::vector<Component> components(const Image& layer)
         out.push_back(std::move(c));
     }
     return out;
+}
+
+// Whether a transparent layer pixel lies within `margin` pixels (a square around it) of (x, y).
+bool nearPatchEdge(const Image& layer, int x, int y, int margin)
+{
+    const int w = layer.width(), h = layer.height();
+    for (int ny = std::max(0, y - margin); ny <= std::min(h - 1, y + margin); ++ny)
+        for (int nx = std::max(0, x - margin); nx <= std::min(w - 1, x + margin); ++nx)
+            if (layer.pixel(nx, ny)[3] == 0)
+                return true;
+    return false;
 }
 
 } // namespace
@@ -129,7 +171,8 @@ CheckReport FairnessChecker::check(const Image& picture, const Image& layer, con
     std::vector<std::vector<int>> owned(n);
     std::vector<int> outside(n, 0);
     int strayReported = 0;
-    for (const Component& c : components(layer)) {
+    const std::vector<unsigned char> changed = changedMask(picture, layer);
+    for (const Component& c : components(changed, w, h)) {
         std::vector<int> inside(n, 0);
         for (int p : c.pixels) {
             double x = p % w + 0.5, y = p / w + 0.5;
@@ -173,11 +216,8 @@ CheckReport FairnessChecker::check(const Image& picture, const Image& layer, con
             int x = q % w, y = q / w;
             s.bounds.add(x, y);
             const std::uint8_t* base = picture.pixel(x, y);
-            const std::uint8_t* over = layer.pixel(x, y);
             std::uint8_t shown[4];
-            unsigned a = over[3];
-            for (int c = 0; c < 3; ++c)
-                shown[c] = static_cast<std::uint8_t>((over[c] * a + base[c] * (255 - a) + 127) / 255);
+            blend(base, layer.pixel(x, y), shown);
             for (std::size_t v = 0; v < AllVisions.size(); ++v)
                 if (ColorMetrics::deltaE(base, shown, AllVisions[v]) >= m_rules.minDeltaE)
                     ++s.visiblePixels[v];
@@ -192,7 +232,82 @@ CheckReport FairnessChecker::check(const Image& picture, const Image& layer, con
                     visionName(AllVisions[v]), s.visiblePixels[v], m_rules.minDeltaE, m_rules.minVisiblePixels));
         }
     }
+
+    // The patches' edges: a change right at the edge of its patch leaves whatever the
+    // picture holds just outside it (the old object's rim) in the second picture.
+    const int margin = std::max(0, m_rules.patchMarginPixels);
+    int seamX = 0, seamY = 0;
+    for (int y = 0; y < h && margin > 0; ++y)
+        for (int x = 0; x < w; ++x)
+            if (changed[static_cast<std::size_t>(y) * w + x] && nearPatchEdge(layer, x, y, margin)) {
+                if (report.seamPixels++ == 0) {
+                    seamX = x;
+                    seamY = y;
+                }
+            }
+    if (report.seamPixels > 0)
+        fail(fmt("%d changed pixels of the difference layer lie within %d pixels of their patch's edge (the first at "
+                 "picture %d, %d): the second picture would show what the first has around the change; give every "
+                 "patch a margin of the unchanged picture",
+            report.seamPixels, margin, seamX, seamY));
+
+    // The second picture at the size the game draws it: the picture and the layer are
+    // scaled apart and then blended; they must give the whole second picture scaled.
+    const int dw = static_cast<int>(std::lround(m_area.contentWidth));
+    const int dh = static_cast<int>(std::lround(m_area.contentHeight));
+    if (dw > 0 && dh > 0 && (dw != w || dh != h)) {
+        const Image scaledPicture = picture.scaled(dw, dh);
+        const Image scaledLayer = layer.scaled(dw, dh);
+        const Image scaledSecond = picture.composite(layer).scaled(dw, dh);
+        int firstX = 0, firstY = 0;
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x) {
+                if (scaledLayer.pixel(x, y)[3] == 0)
+                    continue;
+                std::uint8_t shown[4];
+                blend(scaledPicture.pixel(x, y), scaledLayer.pixel(x, y), shown);
+                if (channelDistance(shown, scaledSecond.pixel(x, y)) > DrawnTolerance && report.fringePixels++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        if (report.fringePixels > 0)
+            fail(fmt("drawn at the game's size (%dx%d) the difference layer gets %d pixels of the second picture wrong "
+                     "(the first near picture %d, %d): its transparent pixels next to a patch need the colour of the "
+                     "picture beneath",
+                dw, dh, report.fringePixels, static_cast<int>((firstX + 0.5) * w / dw),
+                static_cast<int>((firstY + 0.5) * h / dh)));
+    }
     return report;
+}
+
+std::vector<std::string> FairnessChecker::compareWithScene(const Image& second, const Image& scene,
+    const Image& sceneEncoded)
+{
+    std::vector<std::string> failures;
+    if (second.width() != scene.width() || second.height() != scene.height() || sceneEncoded.width() != scene.width()
+        || sceneEncoded.height() != scene.height()) {
+        failures.push_back("the second picture and the scene it should show differ in size");
+        return failures;
+    }
+    int wrong = 0, firstX = 0, firstY = 0, worst = 0;
+    for (int y = 0; y < scene.height(); ++y)
+        for (int x = 0; x < scene.width(); ++x) {
+            const int off = channelDistance(second.pixel(x, y), scene.pixel(x, y));
+            const int allowed = channelDistance(sceneEncoded.pixel(x, y), scene.pixel(x, y)) + ChangeTolerance;
+            if (off <= allowed)
+                continue;
+            if (wrong++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+            worst = std::max(worst, off - allowed);
+        }
+    if (wrong > 0)
+        failures.push_back(fmt("the second picture differs from the changed scene at %d pixels (the first at picture "
+                               "%d, %d; up to %d levels beyond what the encoding itself changes)",
+            wrong, firstX, firstY, worst));
+    return failures;
 }
 
 } // namespace levelgen

@@ -15,6 +15,9 @@ struct FairnessRules {
     double tapRadiusFraction = 1.0;
     // Markers are at least markerSize * this apart, so two never overlap.
     double separationFactor = 1.0;
+    // A patch of the difference layer keeps at least this many pixels of the picture beneath
+    // (unchanged) between its changed pixels and its edge, so that its edge never shows.
+    int patchMarginPixels = 2;
 };
 
 } // namespace levelgen

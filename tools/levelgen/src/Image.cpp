@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstring>
 
 namespace levelgen {
@@ -62,6 +64,47 @@ Image Image::composite(const Image& layer) const
         for (int c = 0; c < 3; ++c)
             o[c] = static_cast<std::uint8_t>((l[c] * a + o[c] * (255 - a) + 127) / 255);
         o[3] = static_cast<std::uint8_t>(a + (o[3] * (255 - a) + 127) / 255);
+    }
+    return out;
+}
+
+Image Image::scaled(int width, int height) const
+{
+    Image out(width, height);
+    if (empty() || width <= 0 || height <= 0)
+        return out;
+    // Each target pixel's centre mapped into the source, clamped to its edge pixels.
+    struct Tap {
+        int i0, i1;
+        int w1; // weight of i1, out of 256
+    };
+    auto taps = [](int from, int to) {
+        std::vector<Tap> t(static_cast<std::size_t>(to));
+        for (int i = 0; i < to; ++i) {
+            double s = (i + 0.5) * from / to - 0.5;
+            s = std::clamp(s, 0.0, static_cast<double>(from - 1));
+            int i0 = static_cast<int>(s);
+            int i1 = std::min(i0 + 1, from - 1);
+            t[static_cast<std::size_t>(i)] = { i0, i1, static_cast<int>(std::lround((s - i0) * 256)) };
+        }
+        return t;
+    };
+    const std::vector<Tap> tx = taps(m_width, width), ty = taps(m_height, height);
+    for (int y = 0; y < height; ++y) {
+        const Tap& v = ty[static_cast<std::size_t>(y)];
+        for (int x = 0; x < width; ++x) {
+            const Tap& u = tx[static_cast<std::size_t>(x)];
+            const std::uint8_t* a = pixel(u.i0, v.i0);
+            const std::uint8_t* b = pixel(u.i1, v.i0);
+            const std::uint8_t* c = pixel(u.i0, v.i1);
+            const std::uint8_t* d = pixel(u.i1, v.i1);
+            std::uint8_t* o = out.pixel(x, y);
+            for (int k = 0; k < 4; ++k) {
+                int top = a[k] * (256 - u.w1) + b[k] * u.w1;
+                int bottom = c[k] * (256 - u.w1) + d[k] * u.w1;
+                o[k] = static_cast<std::uint8_t>((top * (256 - v.w1) + bottom * v.w1 + 32768) >> 16);
+            }
+        }
     }
     return out;
 }

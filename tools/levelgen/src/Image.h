@@ -29,6 +29,11 @@ public:
     // game draws the difference layer over the second picture.
     Image composite(const Image& layer) const;
 
+    // This picture scaled to width x height by bilinear filtering of each channel,
+    // alpha included and not premultiplied: what the game's renderer does to a
+    // picture it draws at another size.
+    Image scaled(int width, int height) const;
+
     bool operator==(const Image& other) const = default;
 
 private:

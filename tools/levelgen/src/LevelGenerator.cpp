@@ -17,6 +17,10 @@ namespace levelgen {
 namespace {
 
 constexpr int MaxAttempts = 12;
+// Pixels of the unchanged picture around the blocks a change touches, and transparent
+// pixels of the picture's colour around those: more than bilinear scaling reaches.
+constexpr int LayerMarginPixels = 4;
+constexpr int LayerBleedPixels = 3;
 
 // What one candidate change does to the picture.
 struct Effect {
@@ -425,6 +429,55 @@ bool touchesSameObjects(const Scene& scene, const Effect& a, const Effect& b)
     return body(a).intersects(body(b));
 }
 
+// The difference layer for the second picture, drawn over the decoded first one.
+//
+// NOTE: the layer must not give its changes away. The JPEG smears a removed object's
+// rim over the 8x8 block it lies in, so a layer cut tight to the changed pixels leaves
+// the old outline around them. A patch covers every block that holds a changed pixel
+// with the changed scene as the same JPEG encoding shows it (a lossless patch would show
+// as a faint square in a smooth sky, the JPEG's own error being missing inside it), and a
+// margin of LayerMarginPixels around those blocks with the decoded picture itself, so the
+// patch's edge is the very picture it lies on. The
+// transparent pixels just outside a patch carry the picture's colour too: the game
+// scales the layer on its own, without premultiplying, and a transparent black there
+// would darken the patch's edge.
+Image makeLayer(const Image& changedEncoded, const Image& picture, const std::vector<unsigned char>& changedPixels)
+{
+    constexpr int Block = 8; // the JPEG's block; no chroma subsampling, so no larger unit
+    const int W = picture.width(), H = picture.height();
+    const int bw = (W + Block - 1) / Block, bh = (H + Block - 1) / Block;
+    std::vector<unsigned char> touched(static_cast<std::size_t>(bw) * bh, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (changedPixels[static_cast<std::size_t>(y) * W + x])
+                touched[static_cast<std::size_t>(y / Block) * bw + x / Block] = 1;
+    // Whether a touched block lies within `reach` pixels (a square around it) of (x, y).
+    auto nearTouched = [&](int x, int y, int reach) {
+        for (int by = std::max(0, (y - reach) / Block); by <= std::min(bh - 1, (y + reach) / Block); ++by)
+            for (int bx = std::max(0, (x - reach) / Block); bx <= std::min(bw - 1, (x + reach) / Block); ++bx)
+                if (touched[static_cast<std::size_t>(by) * bw + bx])
+                    return true;
+        return false;
+    };
+    Image layer(W, H);
+    const int outer = LayerMarginPixels + LayerBleedPixels;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            if (!nearTouched(x, y, outer))
+                continue;
+            std::uint8_t* l = layer.pixel(x, y);
+            if (touched[static_cast<std::size_t>(y / Block) * bw + x / Block]) {
+                std::memcpy(l, changedEncoded.pixel(x, y), 3);
+                l[3] = 255;
+            } else {
+                std::memcpy(l, picture.pixel(x, y), 3);
+                l[3] = nearTouched(x, y, LayerMarginPixels) ? 255 : 0;
+            }
+        }
+    }
+    return layer;
+}
+
 } // namespace
 
 LevelGenerator::LevelGenerator(GeneratorOptions options)
@@ -440,12 +493,13 @@ FairnessRules LevelGenerator::rules() const
     r.edgeMarginPixels = 8;
     r.tapRadiusFraction = 0.85;
     r.separationFactor = 1.2;
+    r.patchMarginPixels = 3;
     return r;
 }
 
 std::optional<Level> LevelGenerator::generate(int number, std::string* error, GenerationStats* stats) const
 {
-    LevelPlan plan = LevelPlan::forLevel(number);
+    LevelPlan plan = m_options.plan ? *m_options.plan : LevelPlan::forLevel(number);
     if (m_options.theme)
         plan.theme = *m_options.theme;
     if (m_options.differences)
@@ -595,7 +649,7 @@ std::optional<Level> LevelGenerator::generate(int number, std::string* error, Ge
         for (const Effect& e : accepted)
             e.change.applyTo(changedScene);
         Image changed = SceneRenderer::render(changedScene);
-        Image layer(W, H);
+        std::vector<unsigned char> changedPixels(static_cast<std::size_t>(W) * H, 0);
         bool consistent = true;
         const double reach2 = (lim.maxRadius + 3) * (lim.maxRadius + 3);
         for (int y = 0; y < H && consistent; ++y) {
@@ -615,8 +669,7 @@ std::optional<Level> LevelGenerator::generate(int number, std::string* error, Ge
                     consistent = false;
                     break;
                 }
-                std::memcpy(layer.pixel(x, y), c, 3);
-                layer.pixel(x, y)[3] = 255;
+                changedPixels[static_cast<std::size_t>(y) * W + x] = 1;
             }
         }
         if (!consistent) {
@@ -637,6 +690,25 @@ std::optional<Level> LevelGenerator::generate(int number, std::string* error, Ge
             continue;
         }
         level.picture = std::move(*decoded);
+        // The changed scene through the same encoding: where a block holds no change it is
+        // the picture's very block, so patches of it sit seamlessly in the picture.
+        auto sceneEncoded = ImageCodec::decodeJpeg(ImageCodec::encodeJpeg(changed, m_options.jpegQuality));
+        if (!sceneEncoded) {
+            lastProblem = "the JPEG encoder failed";
+            continue;
+        }
+        Image layer = makeLayer(*sceneEncoded, level.picture, changedPixels);
+        {
+            // The second picture as the game composes it must be the changed scene, to
+            // within what the picture's own encoding does to that scene.
+            auto failures = FairnessChecker::compareWithScene(level.picture.composite(layer), changed, *sceneEncoded);
+            if (!failures.empty()) {
+                lastProblem = failures.front();
+                if (stats)
+                    ++stats->rejected["scene: second picture is not the changed scene"];
+                continue;
+            }
+        }
         level.layerPng = ImageCodec::encodePng(layer);
         level.positions.istimer = plan.timed;
         level.positions.time = plan.timed ? plan.time : 0;

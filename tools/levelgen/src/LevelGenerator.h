@@ -49,6 +49,7 @@ struct GeneratorOptions {
     ContentArea area;
     std::uint64_t seed = DefaultSeed;
     int jpegQuality = 92;
+    std::optional<LevelPlan> plan; // replaces the plan of the level's number
     std::optional<Theme> theme; // overrides the level's theme
     std::optional<int> differences; // overrides the level's difference count
     std::optional<bool> timed; // overrides whether the level is timed

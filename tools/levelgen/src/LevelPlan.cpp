@@ -23,15 +23,13 @@ float LevelPlan::timeFor(int differences, double hardness, bool difficult)
     return static_cast<float>(std::clamp(t, 60.0, 180.0));
 }
 
-LevelPlan LevelPlan::forLevel(int level)
+LevelPlan LevelPlan::graded(int level, double hardness)
 {
     LevelPlan p;
     p.level = level;
     // Every theme once in twelve levels, neighbours never the same: 5 is coprime to 12.
     p.theme = static_cast<Theme>(((std::max(level, 1) - 1) * 5) % ThemeCount);
-    p.tutorial = level == 1;
-    p.difficult = isDifficult(level);
-    const double t = std::clamp((level - 1) / 99.0, 0.0, 1.0);
+    const double t = std::clamp(hardness, 0.0, 1.0);
 
     p.differences = 5 + static_cast<int>(t * 4.5);
     p.minArea = static_cast<int>(std::lround(2300 - 1800 * t));
@@ -49,6 +47,16 @@ LevelPlan LevelPlan::forLevel(int level)
     w(ChangeKind::Detail) = lerp(1, 3);
     w(ChangeKind::Moved) = lerp(0.6, 2);
     w(ChangeKind::Mirrored) = lerp(0.6, 2);
+    return p;
+}
+
+LevelPlan LevelPlan::forLevel(int level)
+{
+    const double t = std::clamp((level - 1) / 99.0, 0.0, 1.0);
+    LevelPlan p = graded(level, t);
+    p.tutorial = level == 1;
+    p.difficult = isDifficult(level);
+    auto w = [&](ChangeKind k) -> double& { return p.weights[static_cast<std::size_t>(k)]; };
 
     if (p.tutorial) {
         p.minArea = 3000;

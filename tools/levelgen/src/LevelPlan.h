@@ -30,6 +30,9 @@ struct LevelPlan {
 
     // The built-in level `level` (1 to 100; numbers above keep the hardest settings).
     static LevelPlan forLevel(int level);
+    // An ordinary level (neither the tutorial nor a difficult one, not timed) at
+    // `hardness` from 0 (the first levels) to 1 (level 100), themed as level `level`.
+    static LevelPlan graded(int level, double hardness);
     static bool isDifficult(int level);
     static bool isTimed(int level);
     // Clock time for a timed level with `differences` differences at `hardness` (0 to 1).

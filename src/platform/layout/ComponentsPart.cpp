@@ -1,0 +1,58 @@
+#include "platform/layout/ComponentRegistry.h"
+#include "platform/layout/PartReader.h"
+
+namespace spotdiff {
+
+namespace {
+
+using json = nlohmann::json;
+
+class ComponentsPart final : public PartReader {
+public:
+    const char* key() const override { return "components"; }
+    void read(const json& list, LayoutContext& context) const override
+    {
+        if (!list.is_array())
+            layoutFail("\"components\" must be a list");
+        for (auto& entry : list) {
+            std::string type;
+            json fields = json::object();
+            json refs = json::object();
+            if (entry.is_string()) {
+                type = entry.get<std::string>();
+            } else if (entry.is_object() && entry.contains("type") && entry["type"].is_string()) {
+                LayoutContext::checkKeys(entry, "components", {"type", "fields", "refs"});
+                type = entry["type"].get<std::string>();
+                if (entry.contains("fields"))
+                    fields = entry["fields"];
+                if (entry.contains("refs")) {
+                    refs = entry["refs"];
+                    if (!refs.is_object())
+                        layoutFail("\"refs\" of " + type + " must be an object of field names");
+                }
+            } else {
+                layoutFail("a component is its type name or {\"type\", \"fields\", \"refs\"}");
+            }
+            auto component = ComponentRegistry::instance().make(type);
+            if (!component)
+                layoutFail("unknown component type \"" + type + "\"");
+            Component* raw = &context.attach(std::move(component));
+            try {
+                raw->configure(fields);
+            } catch (const json::exception& e) {
+                layoutFail(type + " fields: " + e.what());
+            }
+            context.wiring().components.push_back({raw, refs, &context.object(), context.file(), context.vars()});
+        }
+    }
+};
+
+} // namespace
+
+const PartReader& componentsPart()
+{
+    static const ComponentsPart part;
+    return part;
+}
+
+} // namespace spotdiff
