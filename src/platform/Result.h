@@ -9,7 +9,7 @@
 namespace spotdiff {
 
 template <class T>
-class Result {
+class [[nodiscard]] Result {
 public:
     static Result success(T value) { return Result(std::move(value), {}); }
     static Result failure(std::string error) { return Result(std::nullopt, std::move(error)); }
@@ -27,7 +27,7 @@ private:
 };
 
 // A result without a value.
-class Status {
+class [[nodiscard]] Status {
 public:
     static Status success() { return Status({}); }
     static Status failure(std::string error) { return Status(error.empty() ? "failed" : std::move(error)); }

@@ -1,10 +1,11 @@
 #include "play/CoinsParticlesOnComplete.h"
 
+#include "core/GameScreens.h"
 #include "platform/GameObject.h"
 #include "platform/Layout.h"
 #include "platform/Scene.h"
+#include "play/LevelInPlay.h"
 #include "play/ParticlesGen.h"
-#include "progress/GameManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,15 +13,10 @@ namespace spotdiff {
 
 void CoinsParticlesOnComplete::configure(const nlohmann::json& fields)
 {
-    maximumParticles = fields.value("maximumParticles", maximumParticles);
-    minSize = fields.value("minSize", minSize);
-    maxSize = fields.value("maxSize", maxSize);
-    PosOffsetMin = fields.value("PosOffsetMin", PosOffsetMin);
-    PosOffsetMax = fields.value("PosOffsetMax", PosOffsetMax);
-    genTime = fields.value("genTime", genTime);
+    readBurstFields(fields);
 }
 
-void CoinsParticlesOnComplete::declareFields(FieldBinder& binder) { binder.prefab("ParticlePrefab", ParticlePrefab); }
+void CoinsParticlesOnComplete::declareFields(FieldBinder& binder) { declareBurstFields(binder); }
 
 void CoinsParticlesOnComplete::awake() { setProcess(true); }
 
@@ -32,11 +28,9 @@ void CoinsParticlesOnComplete::update()
         gameObject().destroy();
         return;
     }
-    if (ParticlesGen::burstDue(timer, genTime, dt, m_spent))
-        ParticlesGen::burst(gameObject(), ParticlePrefab, maximumParticles, minSize, maxSize, PosOffsetMin,
-                            PosOffsetMax, {});
-    GameManager* gm = GameManager::Instance;
-    GameObject* counter = gm ? gm->CoinTextGP : nullptr;
+    burstIfDue(gameObject(), dt, {});
+    LevelInPlay* level = LevelInPlay::current();
+    GameObject* counter = level ? level->screens().CoinTextGP : nullptr;
     if (!counter)
         return; // nowhere to go: the time limit ends it
     if (ParticlesGen::moveTowards(gameObject(), counter->worldPosition(), dt))

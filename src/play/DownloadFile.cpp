@@ -1,5 +1,7 @@
 #include "play/DownloadFile.h"
 
+#include "core/ContentFiles.h"
+#include "core/GameScreens.h"
 #include "platform/CanvasGroup.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -8,7 +10,7 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
-#include "progress/GameManager.h"
+#include "play/LevelInPlay.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +31,8 @@ DownloadFile::~DownloadFile()
     if (Instance == this)
         Instance = nullptr;
 }
+
+PicturePtr DownloadFile::LoadSprite(const std::filesystem::path& path) { return ContentFiles::LoadSprite(path); }
 
 void DownloadFile::awake()
 {
@@ -192,9 +196,10 @@ void DownloadFile::writeJson()
 Task DownloadFile::SaveToDisk(std::string json)
 {
     std::string name = "positions";
-    if (GameManager* gm = GameManager::Instance; gm && gm->Picture2DiffImage && gm->Picture2DiffImage->image())
-        if (const PicturePtr& picture = gm->Picture2DiffImage->image()->picture)
-            name = picture->name();
+    if (LevelInPlay* level = LevelInPlay::current())
+        if (GameObject* differences = level->screens().Picture2DiffImage; differences && differences->image())
+            if (const PicturePtr& picture = differences->image()->picture)
+                name = picture->name();
     std::filesystem::path file = Settings::get().authoringFolder / (name + ".json");
     {
         std::ofstream create(file, std::ios::binary | std::ios::trunc);

@@ -1,10 +1,11 @@
 #include "play/Dragable.h"
 
+#include "core/GameScreens.h"
 #include "platform/GameObject.h"
 #include "platform/Layout.h"
 #include "platform/Scene.h"
 #include "platform/ZoomView.h"
-#include "progress/GameManager.h"
+#include "play/LevelInPlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,8 @@ void Dragable::declareFields(FieldBinder& binder) { binder.object("picOther", pi
 
 Vec2 Dragable::stepTarget() const
 {
-    GameManager* gm = GameManager::Instance;
-    GameObject* target = gm ? gm->tmpButton1.get() : nullptr;
+    LevelInPlay* level = LevelInPlay::current();
+    GameObject* target = level ? level->tmpButton1.get() : nullptr;
     if (!target)
         return {};
     Vec2 frame = gameObject().parent() ? gameObject().parent()->size() : Vec2 {};
@@ -28,12 +29,13 @@ Vec2 Dragable::stepTarget() const
 
 void Dragable::update()
 {
-    GameManager* gm = GameManager::Instance;
-    if (!gm || !gm->isTutorial || tut || !gm->Picture1)
+    LevelInPlay* level = LevelInPlay::current();
+    if (!level || !level->isTutorial || tut || !level->screens().Picture1)
         return;
-    auto* zoom = gm->Picture1->getComponent<ZoomView>();
-    GameObject* b1 = gm->tmpButton1.get();
-    GameObject* b2 = gm->tmpButton2.get();
+    const GameScreens& s = level->screens();
+    auto* zoom = s.Picture1->getComponent<ZoomView>();
+    GameObject* b1 = level->tmpButton1.get();
+    GameObject* b2 = level->tmpButton2.get();
     if (!zoom || zoom->currentZoom() == 1 || !b1 || !b2)
         return;
     zoom->setCurrentZoom(kZoom);
@@ -48,12 +50,12 @@ void Dragable::update()
         picOther->setLocalPosition(content.localPosition());
 
     Layout* layout = Layout::current();
-    if (layout && gm->HandClickAnim) {
+    if (layout && s.HandClickAnim) {
         for (auto [button, name] : {std::pair {b1, "Hand1"}, std::pair {b2, "Hand2"}}) {
             GameObject* parent = button->parent();
             if (!parent || parent->findChild(name))
                 continue;
-            GameObject& hand = layout->instantiate(*gm->HandClickAnim, *parent);
+            GameObject& hand = layout->instantiate(*s.HandClickAnim, *parent);
             hand.setName(name);
             hand.setLocalPosition(button->localPosition());
             hand.setLocalScale(1);

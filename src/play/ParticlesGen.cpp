@@ -1,9 +1,10 @@
 #include "play/ParticlesGen.h"
 
+#include "core/GameScreens.h"
 #include "platform/Image.h"
 #include "platform/Layout.h"
 #include "platform/Scene.h"
-#include "progress/GameManager.h"
+#include "play/LevelInPlay.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,19 +43,14 @@ float ParticlesGen::random(float lo, float hi)
 
 void ParticlesGen::configure(const nlohmann::json& fields)
 {
-    maximumParticles = fields.value("maximumParticles", maximumParticles);
-    minSize = fields.value("minSize", minSize);
-    maxSize = fields.value("maxSize", maxSize);
-    PosOffsetMin = fields.value("PosOffsetMin", PosOffsetMin);
-    PosOffsetMax = fields.value("PosOffsetMax", PosOffsetMax);
-    genTime = fields.value("genTime", genTime);
+    readBurstFields(fields);
     if (fields.contains("ParticleColor"))
         ParticleColor = readColors(fields["ParticleColor"]);
     if (fields.contains("CompleteParticleColor"))
         CompleteParticleColor = readColors(fields["CompleteParticleColor"]);
 }
 
-void ParticlesGen::declareFields(FieldBinder& binder) { binder.prefab("ParticlePrefab", ParticlePrefab); }
+void ParticlesGen::declareFields(FieldBinder& binder) { declareBurstFields(binder); }
 
 void ParticlesGen::awake() { setProcess(true); }
 
@@ -103,12 +99,10 @@ bool ParticlesGen::moveTowards(GameObject& o, Vec2 target, float dt)
 void ParticlesGen::update()
 {
     float dt = scene().deltaTime();
-    if (burstDue(timer, genTime, dt, m_spent))
-        burst(gameObject(), ParticlePrefab, maximumParticles, minSize, maxSize, PosOffsetMin, PosOffsetMax,
-              complete ? CompleteParticleColor : ParticleColor);
+    burstIfDue(gameObject(), dt, complete ? CompleteParticleColor : ParticleColor);
 
-    GameManager* gm = GameManager::Instance;
-    GameObject* counter = gm ? gm->DiffCountText : nullptr;
+    LevelInPlay* level = LevelInPlay::current();
+    GameObject* counter = level ? level->screens().DiffCountText : nullptr;
     if (!counter) {
         gameObject().destroy();
         return;

@@ -9,6 +9,7 @@
 #include "platform/Component.h"
 #include "platform/Geometry.h"
 #include "platform/GameObject.h"
+#include "play/ParticleBurst.h"
 
 #include <vector>
 
@@ -16,22 +17,16 @@ namespace spotdiff {
 
 struct Template;
 
-class ParticlesGen : public Component {
+class ParticlesGen : public Component, public ParticleBurst {
 public:
+    ParticlesGen() : ParticleBurst(6, 14, 30, 0.04f) {}
+
     static constexpr float kSpeed = 2000;   // units per second
     static constexpr float kArrived = 3;    // units
 
     bool complete = false;
-    const Template* ParticlePrefab = nullptr;
     std::vector<Color> ParticleColor;
     std::vector<Color> CompleteParticleColor;
-    int maximumParticles = 6;
-    float minSize = 14;
-    float maxSize = 30;
-    float PosOffsetMin = -20;
-    float PosOffsetMax = 20;
-    float genTime = 0.04f;
-    float timer = 0.1f;
     Vec2 targetPos;
     std::vector<ObjectHandle> diffs;
     bool flag = false;
@@ -51,9 +46,6 @@ public:
     static bool moveTowards(GameObject& o, Vec2 target, float dt);
     // Uniform in [lo, hi] from the effects' own generator.
     static float random(float lo, float hi);
-
-private:
-    bool m_spent = false; // a genTime of 0 or less gives one burst only
 };
 
 } // namespace spotdiff

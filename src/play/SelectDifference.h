@@ -1,8 +1,8 @@
 #pragma once
 // On every difference marker. A marker is unfound while its opacity group is below 1; pressing it
-// marks the difference on both play pictures (the four markers of a difference share the name
-// x + "_" + y), fills the next icon, sends a comet to the counter and, on the last find, lights
-// every marker and completes the level 0.3 s later.
+// hands the find to the level in play (the four markers of a difference share the name
+// x + "_" + y) and, on the last find, completes the level 0.3 s later. The delayed completion is
+// the marker's own, so a level reset before it is due drops it with the markers.
 #include "platform/Component.h"
 
 namespace spotdiff {
@@ -12,10 +12,7 @@ public:
     SelectDifference();
 
     void btnDifference();
-    // Shows the completion panel of the level type and records the completion.
     void levelComplete();
-    // The chapter progress on the completion panel, for the level now in "CurrentLevel".
-    static void checkCompletedLevels();
 };
 
 } // namespace spotdiff

@@ -1,5 +1,6 @@
 #include "play/tmpLoader.h"
 
+#include "core/GameScreens.h"
 #include "platform/CanvasGroup.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -8,7 +9,7 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "play/DownloadFile.h"
-#include "progress/GameManager.h"
+#include "play/LevelInPlay.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,9 +37,10 @@ void tmpLoader::configure(const nlohmann::json& fields)
 
 void tmpLoader::openLevel()
 {
-    GameManager* gm = GameManager::Instance;
-    if (!gm)
+    LevelInPlay* level = LevelInPlay::current();
+    if (!level)
         return;
+    GameScreens& s = level->screens();
     for (GameObject* marker : scene().findAllWithTag("DiffButton"))
         marker->destroy();
     auto at = [this](const std::vector<std::string>& list) {
@@ -48,11 +50,11 @@ void tmpLoader::openLevel()
     logInfo("tmpLoader: " + org);
     Services& services = Services::get();
     if (!org.empty() && !at(DiffImages).empty()) {
-        if (Status s = gm->showLevelPictures(services.resourceDir / org, services.resourceDir / at(DiffImages)); !s)
-            logError("tmpLoader: " + s.error());
+        if (Status shown = level->showLevelPictures(services.resourceDir / org, services.resourceDir / at(DiffImages)); !shown)
+            logError("tmpLoader: " + shown.error());
     }
-    const Template* marker = gm->DifferenceButton;
-    if (!marker || !gm->Picture2Content || !Layout::current())
+    const Template* marker = s.DifferenceButton;
+    if (!marker || !s.Picture2Content || !Layout::current())
         return;
     std::istringstream lines(at(PositionTexts));
     std::string line;
@@ -67,7 +69,7 @@ void tmpLoader::openLevel()
             logError("tmpLoader: " + (x.ok() ? y.error() : x.error()));
             return;
         }
-        GameObject& m = Layout::current()->instantiate(*marker, *gm->Picture2Content);
+        GameObject& m = Layout::current()->instantiate(*marker, *s.Picture2Content);
         m.setName(DownloadFile::formatCoordinate(x.value()) + "_" + DownloadFile::formatCoordinate(y.value()));
         m.setLocalPosition({x.value(), y.value()});
         m.setLocalScale(1);

@@ -52,6 +52,9 @@ void PropsGenerator::onEnable()
 {
     if (!m_started) {
         m_started = true;
+        // A scripted (headless) run draws the same props every time, so its screenshots compare.
+        if (Services::get().headless)
+            m_random.seed(1);
         _propGentime = randomTime();
     }
     setProcess(true);
@@ -148,7 +151,7 @@ void tmpChristmasEvent::onEnable()
     m_done = true;
     if (Services::get().offline)
         return;
-    // FIXME: the seasonal events read this description (readLocalJson); nothing reads it yet.
+    // FIXME: nothing reads this description (the seasonal events would, with readLocalJson).
     logInfo("seasonal event: built-in description of " + std::to_string(EventJson.size()) + " characters");
 }
 

@@ -1,15 +1,8 @@
 #include "progress/GameManager.h"
 
-#include "platform/GameObject.h"
+#include "core/ClickSound.h"
+#include "core/ProgressionLog.h"
 #include "platform/Layout.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Services.h"
-#include "platform/Text.h"
-#include "platform/services/AnalyticsSink.h"
-
-#include <cstdlib>
-#include <cstring>
 
 namespace spotdiff {
 
@@ -18,8 +11,7 @@ GameManager* GameManager::Instance = nullptr;
 GameManager::GameManager()
 {
     Instance = this;
-    bindScreenActions();
-    bindPlayActions();
+    bindActions();
 }
 
 GameManager::~GameManager()
@@ -28,60 +20,87 @@ GameManager::~GameManager()
         Instance = nullptr;
 }
 
-void GameManager::declareFields(FieldBinder& binder)
+// Every operation a button or a delayed call names, under the name it is bound by.
+void GameManager::bindActions()
 {
-    binder.object("MainMenu", MainMenu);
-    binder.object("MessagePanel", MessagePanel);
-    binder.object("MessageText", MessageText);
-    binder.object("VersionText", VersionText);
-    binder.object("CoinTextMain", CoinTextMain);
-    binder.object("CoinTextGP", CoinTextGP);
-    binder.object("CoinsTextMain", CoinsTextMain);
-    declareScreenFields(binder);
-    declarePlayFields(binder);
+    struct Entry {
+        const char* name;
+        void (GameManager::*action)();
+    };
+    static const Entry entries[] = {
+        {"HideMessagePanel", &GameManager::HideMessagePanel},
+        {"showLockBubble", &GameManager::showLockBubble},
+        {"UnlockLevel", &GameManager::UnlockLevel},
+        {"UnlockLevelandPlay", &GameManager::UnlockLevelandPlay},
+        {"btnUnlockLevelVideo", &GameManager::btnUnlockLevelVideo},
+        {"btnUnlockLevelCoins", &GameManager::btnUnlockLevelCoins},
+        {"CloseUnlockLevelPanel", &GameManager::CloseUnlockLevelPanel},
+        {"UpdateThumbnails", &GameManager::UpdateThumbnails},
+        {"DownloadCategory", &GameManager::DownloadCategory},
+        {"CheckCategoryDownloaded", &GameManager::CheckCategoryDownloaded},
+        {"btnPlay", &GameManager::btnPlay},
+        {"btnBack", &GameManager::btnBack},
+        {"ExitLevel", &GameManager::ExitLevel},
+        {"cancelExitLevel", &GameManager::cancelExitLevel},
+        {"btnMain", &GameManager::btnMain},
+        {"btnNext", &GameManager::btnNext},
+        {"btnRestart", &GameManager::btnRestart},
+        {"btnTutorial", &GameManager::btnTutorial},
+        {"btnExitGame", &GameManager::btnExitGame},
+        {"btnDailyChallenges", &GameManager::btnDailyChallenges},
+        {"btnAwards", &GameManager::btnAwards},
+        {"btnEvents", &GameManager::btnEvents},
+        {"btnSettings", &GameManager::btnSettings},
+        {"btnSettingsMain", &GameManager::btnSettingsMain},
+        {"btnAboutUs", &GameManager::btnAboutUs},
+        {"btnSound", &GameManager::btnSound},
+        {"btnMusic", &GameManager::btnMusic},
+        {"btnVibration", &GameManager::btnVibration},
+        {"btnMoreCoins", &GameManager::btnMoreCoins},
+        {"btnAdMoreCoins", &GameManager::btnAdMoreCoins},
+        {"btnRatePanel", &GameManager::btnRatePanel},
+        {"btnRate", &GameManager::btnRate},
+        {"btnMoreGames", &GameManager::btnMoreGames},
+        {"WrongDifference", &GameManager::WrongDifference},
+        {"StartPlaying", &GameManager::StartPlaying},
+        {"btnHint", &GameManager::btnHint},
+        {"callHint", &GameManager::callHint},
+        {"_____OnHintsRewardedAdShow", &GameManager::OnHintsRewardedAdShow},
+        {"CloseHintsRewardedPopup", &GameManager::CloseHintsRewardedPopup},
+        {"rewardExtraLive", &GameManager::rewardExtraLive},
+        {"rewardExtraTime", &GameManager::rewardExtraTime},
+        {"MovePicture1", &GameManager::MovePicture1},
+        {"MovePicture2", &GameManager::MovePicture2},
+        {"resetZoom", &GameManager::resetZoom},
+    };
+    for (const Entry& e : entries)
+        bindAction(e.name, [this, action = e.action] { (this->*action)(); });
+    bindAction("btnLevel", [this] { m_openers.btnLevel(); });
+    bindAction("unlockDifficultAndOpen", [this] { m_openers.unlockDifficultAndOpen(); });
+    bindAction("LeaveGameNo", [this] { m_navigation.LeaveGameNo(); });
+    bindAction("btnSupportPage", [this] { m_coins.btnSupportPage(); });
+    bindAction("btnNextDailyChallenge", [this] { m_navigation.btnNextDailyChallenge(); });
 }
+
+void GameManager::declareFields(FieldBinder& binder) { declareScreenFields(binder); }
 
 void GameManager::awake()
 {
     Instance = this;
-    awakePlay();
+    setProcess(true);
+    m_level.awake();
 }
 
-void GameManager::start()
+void GameManager::start() { m_launch.startScreens(); }
+
+void GameManager::update()
 {
-    startScreens();
+    m_level.update();
+    m_coins.developerKey();
 }
 
-namespace {
+void GameManager::playClick() { spotdiff::playClick(*this); }
 
-// The kind of level a progression event names. Read from the name, not from leveltype: an opener
-// reports the start before it sets leveltype to the level it opens.
-std::string levelTypeOfEvent(const std::string& name)
-{
-    auto startsWith = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
-    if (startsWith("dChl_"))
-        return "DailyChallenge";
-    if (startsWith("Event_"))
-        return "Event";
-    for (const char* prefix : {"Level_", "DifficultLevel_"})
-        if (startsWith(prefix)) {
-            int n = std::atoi(name.c_str() + std::strlen(prefix));
-            return n > 100 ? "Server" : "Internal";
-        }
-    return {};
-}
-
-} // namespace
-
-void GameManager::LogEvent(const std::string& type, const std::string& eventLog)
-{
-    logInfo("progression " + type + " " + eventLog);
-    AnalyticsSink* analytics = Services::get().analytics;
-    std::optional<ProgressionStatus> status = parseProgressionStatus(type);
-    if (!status)
-        logError("progression: unknown status " + type + " for " + eventLog);
-    else if (analytics)
-        analytics->progression(*status, eventLog, levelTypeOfEvent(eventLog));
-}
+void GameManager::LogEvent(const std::string& type, const std::string& eventLog) { spotdiff::LogEvent(type, eventLog); }
 
 } // namespace spotdiff

@@ -1,10 +1,39 @@
 #pragma once
-// The game screen's manager: the single instance every other part reaches for the screens, the
-// player's progress and the messages.
+// The game manager: the object the layout binds to. Its fields are the screen references
+// (GameScreens) and the state of the areas below, its operations the ones buttons and delayed
+// calls name; each forwards to the class that owns its area:
+//   LevelInPlay      the level in play (set-up, finds, wrong taps, clock, hints, zoom)
+//   LevelGrids       the chapter grids and a level's saved state
+//   LevelLocks       lock bubbles, the unlock panel, unlocking
+//   LevelOpeners     opening chapter levels, next, restart, the tutorial
+//   ChapterDownload  a chapter's download from the grid
+//   Navigation       moving between the screens, messages, the back key
+//   GameSettings     settings and the theme of objects made after launch
+//   CoinsAndRating   coins, rate prompts, store links
+//   LevelResults     what a completed or failed level leaves behind
+//   Launch           the seeding and labels of a launch
+// It answers the level's LevelHost, which is how play reaches the screens around it.
+#include "core/ContentFiles.h"
+#include "core/GameScreens.h"
+#include "core/Vibration.h"
+#include "core/ProgressKeys.h"
 #include "platform/Component.h"
+#include "platform/ComponentHandle.h"
 #include "platform/GameObject.h"
 #include "platform/Result.h"
 #include "platform/Task.h"
+#include "play/LevelHost.h"
+#include "play/LevelInPlay.h"
+#include "progress/ChapterDownload.h"
+#include "progress/GameSettings.h"
+#include "progress/Launch.h"
+#include "progress/LevelGrids.h"
+#include "progress/LevelLocks.h"
+#include "progress/LevelOpeners.h"
+#include "progress/LevelResults.h"
+#include "progress/Navigation.h"
+#include "services/CoinsAndRating.h"
+#include "services/RemoteConfigs.h"
 
 #include <filesystem>
 #include <string>
@@ -12,10 +41,24 @@
 
 namespace spotdiff {
 
-class GameObject;
-struct Template;
+class DownloadFile;
+class Dragable;
+class SoundManager;
 
-class GameManager : public Component {
+class GameManager : public Component, public GameScreens, public LevelHost {
+    // The areas, before the fields below that refer into them (members start in this order).
+    Vibration m_vibration;
+    LevelInPlay m_level {*this, *this, m_vibration, *this};
+    CoinsAndRating m_coins {*this};
+    GameSettings m_settings {*this, m_vibration};
+    LevelGrids m_grids {*this};
+    Navigation m_navigation {*this, m_level, m_grids};
+    LevelLocks m_locks {*this, *this, m_grids, m_navigation, m_coins, m_settings};
+    LevelOpeners m_openers {*this, m_level, m_locks, m_navigation, m_settings};
+    ChapterDownload m_download {*this, *this, m_navigation};
+    LevelResults m_results {*this, m_grids, m_coins};
+    Launch m_launch {*this, m_grids, m_locks, m_navigation, m_settings, m_coins};
+
 public:
     static GameManager* Instance;
 
@@ -25,286 +68,175 @@ public:
     void declareFields(FieldBinder& binder) override;
     void awake() override;
     void start() override;
+    // The per-frame routine: the level in play's step, then the developer's coin key.
+    void update() override;
 
-    // ==== Navigation, progress, settings, coins (owned by the screens work) ====
-    // The definitions live in GameManagerScreens.cpp.
-    void showMessage(const std::string& msg);
-    void HideMessagePanel();
+    // ==== Messages and navigation ====
+    void showMessage(const std::string& msg) { m_navigation.showMessage(msg); }
+    void HideMessagePanel() { m_navigation.HideMessagePanel(); }
+    void btnPlay() { m_navigation.btnPlay(); }
+    void btnBack() { m_navigation.btnBack(); }
+    void ExitLevel() { m_navigation.ExitLevel(); }
+    void cancelExitLevel() { m_navigation.cancelExitLevel(); }
+    void btnMain() { m_navigation.btnMain(); }
+    void backToLevelGrid() { m_navigation.backToLevelGrid(); }
+    void btnExitGame() { m_navigation.btnExitGame(); }
+    void btnDailyChallenges() { m_navigation.btnDailyChallenges(); }
+    void btnAwards() { m_navigation.btnAwards(); }
+    void btnEvents() { m_navigation.btnEvents(); }
+    void handleEscape() { m_navigation.handleEscape(); } // the system back key (run by BackKeyHandler)
+    bool levelSelectionShowing() const { return m_navigation.levelSelectionShowing(); }
+    bool settingsDrawerOpen() const { return m_navigation.settingsDrawerOpen(); }
+    void setLevelSelectionShown(bool shown) { m_navigation.setLevelSelectionShown(shown); }
 
-    // Launch: first-run seeding, settings, grids, labels (run from start()).
-    void startScreens();
-    void bindScreenActions();
-    void declareScreenFields(FieldBinder& binder);
-    // Level selection, locks and unlocking.
-    void UpdateLevelData(bool downloadNewCat);
-    void UpdateThumbnails();
-    void openInternalLevel(int levelNumber);
-    void OpenLevel(int levelNumber);
-    void showLockBubble();
-    void UnlockLevel();
-    void UnlockLevelandPlay();
-    void btnUnlockLevelVideo();
-    void btnUnlockLevelCoins();
-    void CloseUnlockLevelPanel();
-    bool isDifficultLevel(int levelNumber) const;
-    static bool isLevelUnlocked(int levelNumber);
-    static bool isLevelCompleted(int levelNumber);
-    // Opens a chapter level with the opener of its type (built-in up to 100, file levels above).
-    void openChapterLevel(int levelNumber);
-    // Chapter download (no fetch exists yet: every attempt ends by the time-out).
-    void DownloadCategory();
-    void CheckCategoryDownloaded();
-    void downloadTimeoutStep(float deltaTime);
-    // Navigation.
-    void btnPlay();
-    void btnBack();
-    void ExitLevel();
-    void cancelExitLevel();
-    void btnMain();
-    void backToLevelGrid();
-    // Ends the tutorial state when a level is left (the tutorial flag and the zoom step's flag).
-    void leaveTutorial();
-    void btnNext();
-    void btnRestart();
-    void btnTutorial();
-    void btnExitGame();
-    void btnDailyChallenges();
-    void btnAwards();
-    void btnEvents();
-    // The system back key, once a frame (run by BackKeyHandler).
-    void handleEscape();
-    bool levelSelectionShowing() const;
-    bool settingsDrawerOpen() const;
-    void setLevelSelectionShown(bool shown);
-    // Settings.
-    void btnSettings();
-    void btnSettingsMain();
-    void btnAboutUs();
-    void btnSound();
-    void btnMusic();
-    void btnVibration();
-    void CheckSettings();
-    void LightVibration();
-    void HardVibration();
-    // The top notch's colour while a level is played: opaque white, or its counterpart in the dark
-    // theme (the theme manager keeps it, and TopNotchColor, in step with the theme).
-    Color TopNotchPlayColor {1, 1, 1, 1};
-    // Colours an object made from a template after launch (icons, hearts, bubbles) for the theme.
-    void themeObject(GameObject& object) const;
-    // Coins, rating, store links.
-    void btnMoreCoins();
-    void btnAdMoreCoins();
-    void ShowRateWithCounter1();
-    void ShowRateWithCounter3();
-    void ShowRateWithCounter10();
-    void ShowRateOnDailyChallenge();
-    void btnRatePanel();
-    void btnRate();
-    void btnMoreGames();
-    void OpenUrl(const std::string& url);
-    Task requestReview();
+    // ==== Launch, level grids, locks and unlocking ====
+    void startScreens() { m_launch.startScreens(); }
+    void UpdateLevelData(bool downloadNewCat) { m_grids.UpdateLevelData(downloadNewCat); }
+    void UpdateThumbnails() { m_grids.UpdateThumbnails(scene()); }
+    GameObject* levelButton(int n) const { return m_grids.levelButton(n); }
+    bool isDifficultLevel(int levelNumber) const { return keys::isDifficultLevel(levelNumber); }
+    static bool isLevelUnlocked(int levelNumber) { return LevelGrids::isLevelUnlocked(levelNumber); }
+    static bool isLevelCompleted(int levelNumber) { return LevelGrids::isLevelCompleted(levelNumber); }
+    void showLockBubble() { m_locks.showLockBubble(); }
+    void closeBubblesOnPress() { m_locks.closeBubblesOnPress(); }
+    void UnlockLevel() { m_locks.UnlockLevel(); }
+    void UnlockLevelandPlay() { m_locks.UnlockLevelandPlay(); }
+    void btnUnlockLevelVideo() { m_locks.btnUnlockLevelVideo(); }
+    void btnUnlockLevelCoins() { m_locks.btnUnlockLevelCoins(); }
+    void CloseUnlockLevelPanel() { m_locks.CloseUnlockLevelPanel(); }
+    const std::array<int, 5>& DifficultLevels = keys::kDifficultLevels;
+    std::vector<ObjectHandle>& AllLevelButtons = m_grids.AllLevelButtons; // entry n-1 is the button of level n
+    std::vector<int>& CategoriesScrollerText = m_grids.CategoriesScrollerText;
+    int& tmpLevelNum = m_locks.tmpLevelNum;
+    int& bubbleLevel = m_locks.bubbleLevel; // the level whose bubble is up
+    bool& bubbleClosedByPress = m_locks.bubbleClosedByPress;
+    bool& bubblePressHandled = m_locks.bubblePressHandled;
+
+    // ==== Level openers ====
+    void openChapterLevel(int levelNumber) { m_openers.openChapterLevel(levelNumber); }
+    void openInternalLevel(int levelNumber) { m_openers.openInternalLevel(levelNumber); }
+    void OpenLevel(int levelNumber) { m_openers.OpenLevel(levelNumber); }
+    void btnNext() { m_openers.btnNext(); }
+    void btnRestart() { m_openers.btnRestart(); }
+    void btnTutorial() { m_openers.btnTutorial(); }
+
+    // ==== Chapter download ====
+    void DownloadCategory() { m_download.DownloadCategory(); }
+    void CheckCategoryDownloaded() { m_download.CheckCategoryDownloaded(); }
+    void downloadTimeoutStep(float deltaTime) { m_download.downloadTimeoutStep(deltaTime); }
+    bool& downloadingCategory = m_download.downloadingCategory;
+    std::string& catName = m_download.catName;
+    int& catStartID = m_download.catStartID;
+    int& catEndID = m_download.catEndID;
+    float& sessionTimeoutTime = m_download.sessionTimeoutTime;
+
+    // ==== Content ====
+    // Seeds missing remote-configuration keys with their defaults (never overwrites).
+    void setDefaultConfigValues() { RemoteConfigs::setDefaultConfigValues(); }
+    // A cached JPEG or PNG (full path) as a picture, or nothing.
+    static PicturePtr LoadSprite(const std::filesystem::path& path) { return ContentFiles::LoadSprite(path); }
+
+    // ==== Settings, theme, haptics ====
+    void btnSettings() { m_settings.btnSettings(); }
+    void btnSettingsMain() { m_settings.btnSettingsMain(); }
+    void btnAboutUs() { m_settings.btnAboutUs(); }
+    void btnSound() { m_settings.btnSound(); }
+    void btnMusic() { m_settings.btnMusic(); }
+    void btnVibration() { m_settings.btnVibration(); }
+    void CheckSettings() { m_settings.CheckSettings(); }
+    void themeObject(GameObject& object) const override { m_settings.themeObject(object); }
     void playClick();
+    void LightVibration() { m_vibration.LightVibration(); }
+    void HardVibration() { m_vibration.HardVibration(); }
 
-    // Screen state.
-    std::vector<int> DifficultLevels {11, 31, 51, 71, 91};
-    std::vector<GameObject*> AllLevelButtons; // entry n-1 is the button of level n
-    int tmpLevelNum = 0;
-    bool downloadingCategory = false;
-    std::string catName;
-    int catStartID = 0;
-    int catEndID = 0;
-    float sessionTimeoutTime = 0;
-    std::vector<int> CategoriesScrollerText;
-    // Lock bubble bookkeeping: the level whose bubble is up, and whether the current press closed it.
-    int bubbleLevel = 0;
-    bool bubbleClosedByPress = false;
-    bool bubblePressHandled = false; // this frame's press has closed the bubbles already
-    // Any press closes the lock bubbles, once per press: the per-frame step does it, or the level
-    // opener first when the press went down and up within one frame.
-    void closeBubblesOnPress();
-
-    // Coins: the balance "TotalCoins" and its three labels.
-    void AddCoins(int coins);
-    void DeductCoins(int coins);
+    // ==== Coins, rating, store links ====
+    void AddCoins(int coins) { m_coins.AddCoins(coins); }
+    void DeductCoins(int coins) { m_coins.DeductCoins(coins); }
+    void btnMoreCoins() { m_coins.btnMoreCoins(); }
+    void btnAdMoreCoins() { m_coins.btnAdMoreCoins(); }
+    void ShowRateWithCounter1() { m_coins.ShowRateWithCounter1(); }
+    void ShowRateWithCounter3() { m_coins.ShowRateWithCounter3(); }
+    void ShowRateWithCounter10() { m_coins.ShowRateWithCounter10(); }
+    void ShowRateOnDailyChallenge() { m_coins.ShowRateOnDailyChallenge(); }
+    void btnRatePanel() { m_coins.btnRatePanel(); }
+    void btnRate() { m_coins.btnRate(); }
+    void btnMoreGames() { m_coins.btnMoreGames(); }
+    void OpenUrl(const std::string& url) { m_coins.OpenUrl(url); }
+    Task requestReview() { return m_coins.requestReview(); }
     // A progression event ("start", "complete", "fail") for the analytics client.
     void LogEvent(const std::string& type, const std::string& eventLog);
 
-    // Panels and labels bound from the layout by name.
-    GameObject* MainMenu = nullptr;
-    GameObject* MessagePanel = nullptr;
-    GameObject* MessageText = nullptr;
-    GameObject* VersionText = nullptr;
-    GameObject* CoinTextMain = nullptr;
-    GameObject* CoinTextGP = nullptr;
-    GameObject* CoinsTextMain = nullptr;
-    GameObject* LevelSelection = nullptr;
-    GameObject* LevelsScroller = nullptr;
-    GameObject* AllChaptersParent = nullptr;
-    GameObject* LevelSelectionStarCounter = nullptr;
-    GameObject* CategoryNumberTop = nullptr;
-    GameObject* UnlockLevelPanel = nullptr;
-    GameObject* DownloadCategoryLoader = nullptr;
-    GameObject* CatDownloadFiller = nullptr;
-    GameObject* catDownloadCounter = nullptr;
-    GameObject* MainActive = nullptr;
-    GameObject* DailyChallengeActive = nullptr;
-    GameObject* DailyChallengePanel = nullptr;
-    GameObject* DailyChallengePopup = nullptr;
-    GameObject* AwardsPanel = nullptr;
-    GameObject* EventsPanel = nullptr;
-    GameObject* LeaveGamePanel = nullptr;
-    GameObject* SettingsMain = nullptr;
-    GameObject* AboutUsPanel = nullptr;
-    GameObject* RatePanel = nullptr;
-    GameObject* MoreCoinsPopup = nullptr;
-    GameObject* HintText = nullptr;
-    GameObject* HintAdIcon = nullptr;
-    GameObject* SoundOnMain = nullptr;
-    GameObject* SoundOffMain = nullptr;
-    GameObject* MusicOnMain = nullptr;
-    GameObject* MusicOffMain = nullptr;
-    GameObject* VibrationOnMain = nullptr;
-    GameObject* VibrationOffMain = nullptr;
-    GameObject* BGMusic = nullptr;
-    const Template* BubbleLeft = nullptr;
-    const Template* BubbleRight = nullptr;
-
-    // Play state and game-screen panels that navigation needs (loadLevel and ResetGameplay are
-    // defined with the level play, in play/GameManagerPlay.cpp).
-    void loadLevel(int level);
-    void ResetGameplay();
-    std::string leveltype;
-    int selectedlevel = 0;
-    bool isTutorial = false;
-    int handCounter = 0;
-    bool restarted = false;
-    std::string currentEventName;
-    GameObject* GameplayPanel = nullptr;
-    GameObject* ExitLevelPanel = nullptr;
-    GameObject* SettingsPanel = nullptr;
-    GameObject* LevelCompletePanel = nullptr;
-    GameObject* LevelCompletePanelDailyChallenge = nullptr;
-    GameObject* GameOverPanelLives = nullptr;
-    GameObject* GameOverPanelTime = nullptr;
-    GameObject* soundManager = nullptr;
-    GameObject* SoundOn = nullptr;
-    GameObject* SoundOff = nullptr;
-    GameObject* MusicOn = nullptr;
-    GameObject* MusicOff = nullptr;
-    GameObject* VibrationOn = nullptr;
-    GameObject* VibrationOff = nullptr;
-
-    // ==== Level play: set-up, finds, wrong taps, clock, hints, zoom (owned by the play work) ====
-    // The definitions live in play/GameManagerPlay.cpp (loadLevel and ResetGameplay included).
-    // Level set-up and reset.
-    // Puts a level's picture on both play pictures and both level-complete pictures and its
-    // difference layer over the second one, decoding each file once. For the level openers.
-    Status showLevelPictures(const std::filesystem::path& picture, const std::filesystem::path& differences);
-    void genDiffIcons();
-    void updateHearts(int remaininglives);
-    void StartPlaying();
-    static std::string timeWithFormat(float timer);
-    static void SetRect(GameObject* trs, float left, float top, float right, float bottom);
-    static int getIndex(const std::vector<GameObject*>& list, const GameObject* item);
+    // ==== The level in play ====
+    void loadLevel(int level) { m_level.loadLevel(level); }
+    void ResetGameplay() { m_level.ResetGameplay(); }
+    void leaveTutorial() { m_level.leaveTutorial(); }
+    [[nodiscard]] Status showLevelPictures(const std::filesystem::path& picture, const std::filesystem::path& differences)
+    {
+        return m_level.showLevelPictures(picture, differences);
+    }
+    void genDiffIcons() { m_level.genDiffIcons(); }
+    void StartPlaying() { m_level.StartPlaying(); }
+    SoundManager* sounds() const { return m_level.sounds(); }
+    static std::string timeWithFormat(float timer) { return LevelInPlay::timeWithFormat(timer); }
+    static void SetRect(GameObject* trs, float left, float top, float right, float bottom)
+    {
+        LevelInPlay::SetRect(trs, left, top, right, bottom);
+    }
+    static int getIndex(const std::vector<GameObject*>& list, const GameObject* item)
+    {
+        return LevelInPlay::getIndex(list, item);
+    }
     // Wrong taps, lives, clock, failure.
-    void WrongDifference();
-    void levelFailEvent();
-    void rewardExtraLive();
-    void rewardExtraTime();
-    void giveExtraLive();
-    void giveExtraTime();
+    void WrongDifference() { m_level.lives.WrongDifference(); }
+    void updateHearts(int remaininglives) { m_level.lives.updateHearts(remaininglives); }
+    void levelFailEvent() { m_level.lives.levelFailEvent(); }
+    void rewardExtraLive() { m_level.lives.rewardExtraLive(); }
+    void rewardExtraTime() { m_level.lives.rewardExtraTime(); }
+    void giveExtraLive() { m_level.lives.giveExtraLive(); }
+    void giveExtraTime() { m_level.lives.giveExtraTime(); }
     // Hints and the tutorial.
-    void btnHint();
-    void callHint();
-    void OnHintsRewardedAdShow(); // the action "_____OnHintsRewardedAdShow"
-    void CloseHintsRewardedPopup();
-    void giveHints();
-    void GenHandZoomAnim();
+    void btnHint() { m_level.hints.btnHint(); }
+    void callHint() { m_level.hints.callHint(); }
+    void OnHintsRewardedAdShow() { m_level.hints.OnHintsRewardedAdShow(); } // the action "_____OnHintsRewardedAdShow"
+    void CloseHintsRewardedPopup() { m_level.hints.CloseHintsRewardedPopup(); }
+    void giveHints() { m_level.hints.giveHints(); }
+    void GenHandZoomAnim() { m_level.hints.GenHandZoomAnim(); }
     // Zoom and pan of the play pictures.
-    void resetZoom();
-    void resetZoomSnap();
-    void MovePicture1();
-    void MovePicture2();
-    Vec2 MultiTouchPosition() const;
-    // The per-frame routine: developer keys, zoom labels, the clock, the press position.
-    void update() override;
+    void resetZoom() { m_level.zoom.resetZoom(); }
+    void resetZoomSnap() { m_level.zoom.resetZoomSnap(); }
+    void MovePicture1() { m_level.zoom.MovePicture1(); }
+    void MovePicture2() { m_level.zoom.MovePicture2(); }
+    Vec2 MultiTouchPosition() const { return m_level.zoom.MultiTouchPosition(); }
 
     // Play state.
-    int DiffCount = 0;
-    int FoundDiffCount = 0;
-    int LivesCount = 3;
-    int RemainingLives = 0; // lives lost so far
-    float _timer = 0;
-    bool startPlaying = false;
-    Vec2 touchPos;
-    // Keys of the daily challenge being played (the daily-challenge work sets them).
-    std::string currentDailyChallengeDate;
-    std::string currentMonthYear;
+    std::string& leveltype = m_level.leveltype;
+    int& selectedlevel = m_level.selectedlevel;
+    bool& isTutorial = m_level.isTutorial;
+    int& handCounter = m_level.handCounter;
+    bool& restarted = m_level.restarted;
+    std::string& currentEventName = m_level.currentEventName;
+    int& DiffCount = m_level.DiffCount;
+    int& FoundDiffCount = m_level.FoundDiffCount;
+    int& LivesCount = m_level.LivesCount;
+    int& RemainingLives = m_level.RemainingLives; // lives lost so far
+    float& _timer = m_level._timer;
+    bool& startPlaying = m_level.startPlaying;
+    Vec2& touchPos = m_level.touchPos;
+    std::string& currentDailyChallengeDate = m_level.currentDailyChallengeDate;
+    std::string& currentMonthYear = m_level.currentMonthYear;
+    ObjectHandle& tmpButton1 = m_level.tmpButton1; // the tutorial's zoom-step target on the first picture
+    ObjectHandle& tmpButton2 = m_level.tmpButton2; // and its twin on the second
+    ComponentHandle<Dragable>& _dragable = m_level._dragable;
+    ComponentHandle<DownloadFile>& _downloader = m_level._downloader;
 
-    // Game-screen objects bound from the layout by name.
-    GameObject* Picture1 = nullptr;
-    GameObject* Picture1Content = nullptr; // object name "ContentPic1"
-    GameObject* Picture2Content = nullptr;
-    GameObject* Picture2DiffImage = nullptr;
-    GameObject* LCPictureContent1 = nullptr;
-    GameObject* LCPictureContent2 = nullptr;
-    GameObject* DiffIconParent = nullptr;
-    GameObject* HeartsParent = nullptr;
-    GameObject* Lives = nullptr;
-    GameObject* Timer = nullptr;
-    GameObject* RemainingTimeText = nullptr;
-    GameObject* DiffCountText = nullptr;
-    GameObject* LevelNumberTextGP = nullptr;
-    GameObject* HintCounterBG = nullptr;
-    GameObject* TopNotch = nullptr;
-    GameObject* HintPanel = nullptr;
-    GameObject* HintPosObj = nullptr;
-    GameObject* HintsRewardedPopup = nullptr;
-    GameObject* ZoomText1 = nullptr;
-    GameObject* ZoomText2 = nullptr;
-    GameObject* FillCounterTextLC = nullptr;
-    GameObject* LevelCompleteCounterSlider = nullptr;
-    ObjectHandle tmpButton1; // the tutorial's zoom-step target on the first picture
-    ObjectHandle tmpButton2; // and its twin on the second
-    const Template* DifferenceButton = nullptr;
-    const Template* DiffIconPrefab = nullptr;
-    const Template* HeartsPrefab = nullptr;
-    const Template* HandClickAnim = nullptr;
-    const Template* HandPinchAnim = nullptr;
-    const Template* WrongIcon = nullptr;
-    const Template* TimerMinusAnim = nullptr;
-    const Template* HintAnim = nullptr;
-    const Template* DiffEffect = nullptr;
-    const Template* CoinsParticlesPrefab = nullptr;
-    Color TopNotchColor {1, 1, 1, 1};
-    Color TopLevelFinishColor {1, 1, 1, 1};
-    class Dragable* _dragable = nullptr;
-    class DownloadFile* _downloader = nullptr;
-    class SoundManager* sounds() const; // the component on soundManager
+    // ==== LevelHost: what the level in play reports ====
+    void levelShown() override { m_navigation.showGameScreen(); }
+    void levelCompleted(const LevelInPlay& level) override { m_results.levelCompleted(level); }
+    void levelFailed(const LevelInPlay& level) override { m_results.levelFailed(level); }
+    void levelReset() override { m_grids.UpdateLevelData(false); }
 
 private:
-    // Wiring of this section, called from the constructor, declareFields and awake.
-    void bindPlayActions();
-    void declarePlayFields(FieldBinder& binder);
-    void awakePlay();
-    void layOutRow(GameObject* parent, float spacing);
-    void removeTagged(const char* tag);
-    void endHint();
-    void levelTimeOver();
-    bool shownNow(const GameObject* o) const { return o && o->isShown(); }
-    double m_lastPressTime = -10;
-    bool m_doubleTapPress = false; // the press now down is the second of a double tap (a zoom)
-    // A wrong tap waits out the double-tap window: if a second press follows close by, the pair
-    // was a zoom and the first tap costs nothing.
-    struct PendingWrongTap {
-        bool waiting = false;
-        double pressTime = 0;
-        Vec2 position;        // where the pointer was released
-        GameObject* pressed = nullptr; // the picture content that took the press
-    };
-    PendingWrongTap m_pendingWrongTap;
-    void applyWrongTap(GameObject* pressed, Vec2 pointer);
-public:
+    void bindActions();
 };
 
 } // namespace spotdiff

@@ -1,5 +1,7 @@
 #include "progress/LevelUnlockChecker.h"
 
+#include "core/ObjectOps.h"
+#include "core/ProgressKeys.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
@@ -8,31 +10,17 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "progress/GameManager.h"
+#include "progress/ObjectNames.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cassert>
 #include <cmath>
 
 namespace spotdiff {
 
 namespace {
 
-int levelOf(const GameObject& button)
-{
-    const std::string& name = button.name();
-    constexpr std::string_view prefix = "btnLevel";
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
-        return 0;
-    int n = 0;
-    auto [end, ec] = std::from_chars(name.data() + prefix.size(), name.data() + name.size(), n);
-    return ec == std::errc() && end == name.data() + name.size() ? n : 0;
-}
-
-void setShown(GameObject* object, bool shown)
-{
-    if (object && object->activeSelf() != shown)
-        object->setActive(shown);
-}
+int levelOf(const GameObject& button) { return numberAfter(button.name(), "btnLevel"); }
 
 // How many pixels one canvas unit covers in the window (the canvas is letterboxed into it).
 float pixelsPerUnit()
@@ -132,11 +120,9 @@ bool LevelUnlockChecker::thumbnailSource(const Marks& m, std::filesystem::path& 
         return std::filesystem::exists(file, ec);
     }
     // A file level's thumbnail goes on the level's entry of the game's button list.
-    GameManager* gm = GameManager::Instance;
+    assert(GameManager::Instance && "a chapter grid needs the game manager");
     file = services.dataDir / (std::to_string(m.level) + ".jpg");
-    button = gm && static_cast<size_t>(m.level) <= gm->AllLevelButtons.size()
-                 ? gm->AllLevelButtons[static_cast<size_t>(m.level - 1)]
-                 : nullptr;
+    button = GameManager::Instance->levelButton(m.level);
     setSize = true;
     return button && std::filesystem::exists(file, ec);
 }
@@ -196,11 +182,8 @@ void LevelUnlockChecker::thumbnailDecoded(const PendingThumbnail& job, const Res
 
 void LevelUnlockChecker::UpdateThumbnails()
 {
-    GameManager* gm = GameManager::Instance;
-    if (!gm)
-        return;
     for (auto& m : m_marks) {
-        if (!gm->isDifficultLevel(m.level))
+        if (!keys::isDifficultLevel(m.level))
             continue;
         std::filesystem::path file = Services::get().dataDir / (std::to_string(m.level) + ".jpg");
         std::error_code ec;
@@ -212,16 +195,15 @@ void LevelUnlockChecker::UpdateThumbnails()
 void LevelUnlockChecker::UpdateLevelsData(bool downloadNewCat)
 {
     (void)downloadNewCat;
-    GameManager* gm = GameManager::Instance;
     completedLevels = 0;
     for (auto& m : m_marks) {
-        bool difficult = gm && gm->isDifficultLevel(m.level);
-        if (GameManager::isLevelUnlocked(m.level)) {
+        bool difficult = keys::isDifficultLevel(m.level);
+        if (LevelGrids::isLevelUnlocked(m.level)) {
             setShown(m.locked, false);
             setShown(m.videoBadge, false);
             if (difficult)
                 setShown(m.cover, false);
-            if (GameManager::isLevelCompleted(m.level)) {
+            if (LevelGrids::isLevelCompleted(m.level)) {
                 setShown(m.cover, false);
                 setShown(m.completed, true);
                 setShown(m.playNow, false);

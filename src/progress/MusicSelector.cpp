@@ -1,11 +1,11 @@
 #include "progress/MusicSelector.h"
 
+#include "core/Prefs.h"
+#include "core/ProgressKeys.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
-#include "progress/ProgressKeys.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,8 +49,7 @@ void MusicSelector::update()
 
 void MusicSelector::playTrack()
 {
-    PreferenceStore* prefs = Services::get().prefs;
-    std::string christmas = prefs ? prefs->getString(keys::kIsChristmas) : std::string();
+    std::string christmas = prefs::getString(keys::kIsChristmas);
     if (christmas == "False" || ChristmasMusics.empty()) {
         m_current = NormalMusic;
     } else {

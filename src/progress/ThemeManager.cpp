@@ -1,16 +1,16 @@
 #include "progress/ThemeManager.h"
 
+#include "core/Prefs.h"
+#include "core/ProgressKeys.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "progress/GameManager.h"
-#include "progress/ProgressKeys.h"
 
 #include <nlohmann/json.hpp>
 
@@ -109,8 +109,7 @@ void ThemeManager::onEnable()
 
 bool ThemeManager::dark() const
 {
-    PreferenceStore* prefs = Services::get().prefs;
-    return prefs && prefs->getInt(keys::kThemeID) != 0;
+    return prefs::getInt(keys::kThemeID) != 0;
 }
 
 namespace {
@@ -155,8 +154,7 @@ void ThemeManager::CheckTheme()
 
 void ThemeManager::changeTheme()
 {
-    if (PreferenceStore* prefs = Services::get().prefs)
-        (void)prefs->setInt(keys::kThemeID, prefs->getInt(keys::kThemeID) == 0 ? 1 : 0);
+    prefs::setInt(keys::kThemeID, prefs::getInt(keys::kThemeID) == 0 ? 1 : 0);
     CheckTheme();
 }
 

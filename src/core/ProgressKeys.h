@@ -1,8 +1,8 @@
 #pragma once
-// The preference keys of saved progress, settings and the per-launch counters, and the one seeding
-// that both first-run steps and every launch share.
-#include "platform/PreferenceStore.h"
-
+// The preference keys of saved progress, settings and the per-launch counters, the difficult
+// levels, and the one seeding that both first-run steps and every launch share.
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace spotdiff::keys {
@@ -26,22 +26,29 @@ inline constexpr const char* kRateCounter10 = "RateCounter10";
 inline constexpr const char* kRateCounterDC = "RateCounterDC";
 inline constexpr const char* kEventAdCounter = "EventAdCounter";
 inline constexpr const char* kIsChristmas = "isChristmas";
+inline constexpr const char* kNumberOfLives = "Number_of_lives";
+inline constexpr const char* kInterCounterResume = "InterCounterResume";
 
 // "LevelLocked_" + n: non-zero means the level is playable (the name says the opposite).
 inline std::string levelLocked(int n) { return "LevelLocked_" + std::to_string(n); }
 inline std::string levelCompleted(int n) { return "LevelCompleted_" + std::to_string(n); }
 inline std::string categoryUnlock(const std::string& chapter) { return "CategoryUnlock_" + chapter; }
+// "Completed_" + a daily challenge's date or an event's name.
+inline std::string completed(const std::string& dayOrEvent) { return "Completed_" + dayOrEvent; }
 
-// Levels 1 to 100 except the five difficult ones are playable from the start, at every launch.
-inline bool isSeededUnlocked(int n) { return n >= 1 && n <= 100 && n != 11 && n != 31 && n != 51 && n != 71 && n != 91; }
+// The built-in levels that open only through a reward, never by play.
+inline constexpr std::array<int, 5> kDifficultLevels {11, 31, 51, 71, 91};
+inline bool isDifficultLevel(int n)
+{
+    return std::find(kDifficultLevels.begin(), kDifficultLevels.end(), n) != kDifficultLevels.end();
+}
 
+// Levels 1 to 100 except the difficult ones are playable from the start, at every launch.
+inline bool isSeededUnlocked(int n) { return n >= 1 && n <= 100 && !isDifficultLevel(n); }
+
+// Marks every seeded level playable.
 // NOTE: every write is durable on its own (a sync each), so a launch writes only the keys that
 // do not hold the mark already; the store ends the same as if all 95 were written.
-inline void seedBuiltInUnlocks(PreferenceStore& prefs)
-{
-    for (int n = 1; n <= 100; ++n)
-        if (isSeededUnlocked(n) && prefs.getInt(levelLocked(n)) != kSet)
-            (void)prefs.setInt(levelLocked(n), kSet);
-}
+void seedBuiltInUnlocks();
 
 } // namespace spotdiff::keys

@@ -1,0 +1,39 @@
+#pragma once
+// The level selection's chapter grids: the list of level buttons, the refresh of every grid's
+// marks, the thumbnails of the difficult levels, and a level's saved state.
+#include "platform/GameObject.h"
+
+#include <vector>
+
+namespace spotdiff {
+
+struct GameScreens;
+class Scene;
+
+class LevelGrids {
+public:
+    explicit LevelGrids(GameScreens& screens) : m_screens(screens) {}
+
+    // Collects the level buttons of every chapter, so that entry n-1 is the button of level n.
+    void collectLevelButtons();
+    // Every chapter grid recounts its marks from the saved progress.
+    void UpdateLevelData(bool downloadNewCat);
+    // The difficult levels' thumbnails from the data folder, where they exist.
+    void UpdateThumbnails(Scene& scene);
+    // The button of level n; nullptr when no chapter has it.
+    GameObject* levelButton(int n) const;
+    // The chapter progress on the completion panel ("n of 20" and its slider), for the level now
+    // in "CurrentLevel".
+    void checkCompletedLevels();
+
+    static bool isLevelUnlocked(int levelNumber);
+    static bool isLevelCompleted(int levelNumber);
+
+    std::vector<ObjectHandle> AllLevelButtons; // entry n-1 is the button of level n
+    std::vector<int> CategoriesScrollerText;   // the chapters scrolled above the header, nearest first
+
+private:
+    GameScreens& m_screens;
+};
+
+} // namespace spotdiff
