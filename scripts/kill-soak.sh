@@ -80,7 +80,13 @@ def check(store):
         problems.append("CurrentLevel %r after completing level %d" % (store.get("CurrentLevel"), done[-1]))
     return problems
 
-duration = 0.3  # a whole run's length, measured by the runs that finish
+# A whole run's length: measured once on a folder of its own, then by the runs that finish.
+write_script(2, 5)
+started = time.monotonic()
+subprocess.run([game, "--headless", "--fixed-step", "--data-dir", os.path.join(work, "calibration"), "--script", script],
+               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+duration = time.monotonic() - started
+print("kill-soak: a whole run takes %.0f ms" % (duration * 1000))
 for round_ in range(rounds):
     store = stored() if os.path.exists(os.path.join(data, "prefs.sqlite")) else {}
     first = max(2, store.get("CurrentLevel", 2))
