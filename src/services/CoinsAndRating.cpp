@@ -38,9 +38,8 @@ bool countTowardRating(const char* key, bool (*opens)(int))
 
 void CoinsAndRating::AddCoins(int coins)
 {
-    int total = prefs::getInt(keys::kTotalCoins) + coins;
-    if (coins != 0)
-        prefs::setInt(keys::kTotalCoins, total);
+    if (coins != 0) // added inside the store: another game adding at the same moment loses nothing
+        prefs::addInt(keys::kTotalCoins, coins);
     for (GameObject* label : {m_screens.CoinTextMain, m_screens.CoinTextGP, m_screens.CoinsTextMain})
         setLabel(label, std::to_string(prefs::getInt(keys::kTotalCoins)));
 }
