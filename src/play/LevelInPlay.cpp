@@ -122,26 +122,29 @@ Status LevelInPlay::showLevelPictures(const std::filesystem::path& picture, cons
     return Status::success();
 }
 
-void LevelInPlay::loadLevel(int levelNumber)
+Status LevelInPlay::loadLevel(int levelNumber)
 {
     GameScreens& s = m_screens;
     Layout* layout = Layout::current();
     DownloadFile* downloader = _downloader.get();
-    if (!layout || !downloader || !s.DifferenceButton) {
-        logError("loadLevel: the game screen is not wired (layout, positions record or marker template missing)");
-        return;
-    }
+    if (!layout || !downloader || !s.DifferenceButton)
+        return Status::failure("the game screen is not wired (layout, positions record or marker template missing)");
     const DownloadFile::LevelsList& record = downloader->ServerData;
 
-    // Four markers per difference: both play pictures, both completion pictures.
+    // Every position is read before the first marker is laid: a bad one refuses the whole level.
+    std::vector<Vec2> positions;
+    positions.reserve(record.levelsData.size());
     for (const DownloadFile::LevelsData& entry : record.levelsData) {
         auto x = DownloadFile::parseCoordinate(entry.x);
         auto y = DownloadFile::parseCoordinate(entry.y);
-        if (!x.ok() || !y.ok()) {
-            logError("loadLevel: a difference position " + (x.ok() ? y.error() : x.error()));
-            return;
-        }
-        Vec2 at {x.value(), y.value()};
+        if (!x.ok() || !y.ok())
+            return Status::failure("a difference position " + (x.ok() ? y.error() : x.error()));
+        positions.push_back({x.value(), y.value()});
+    }
+    completed = false;
+
+    // Four markers per difference: both play pictures, both completion pictures.
+    for (Vec2 at : positions) {
         std::string name = DownloadFile::formatCoordinate(at.x) + "_" + DownloadFile::formatCoordinate(at.y);
         GameObject* onPicture[2] = {nullptr, nullptr};
         int index = 0;
@@ -211,6 +214,7 @@ void LevelInPlay::loadLevel(int levelNumber)
         setShown(s.HintCounterBG, true);
     }
     m_owner.invoke("StartPlaying", 1.5f);
+    return Status::success();
 }
 
 void LevelInPlay::ResetGameplay()
@@ -229,7 +233,9 @@ void LevelInPlay::ResetGameplay()
             o->setLocalScale(1);
     if (s.TopNotch && s.TopNotch->image())
         s.TopNotch->image()->color = s.TopNotchColor;
+    setLabel(s.LevelNumberTextGP, "");
     startPlaying = false;
+    completed = false;
     lives.dropPendingTap();
     if (s.HeartsParent)
         s.HeartsParent->destroyChildren();
@@ -365,6 +371,10 @@ LevelInPlay::Find LevelInPlay::recordFind(GameObject& marker)
 
     if (FoundDiffCount < DiffCount)
         return Find::More;
+    // Complete from this moment, not when the panel shows: a miss still waiting out its double-tap
+    // window is dropped, and the clock stands still through the delay before the panel.
+    completed = true;
+    lives.dropPendingTap();
     zoom.resetZoom();
     for (GameObject* m : sc.findAllWithTag("DiffButton")) {
         if (GameObject* glow = m->findChild("Glow"))

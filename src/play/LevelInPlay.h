@@ -47,7 +47,8 @@ public:
     // difference layer over the second one, decoding each file once. For the level openers.
     [[nodiscard]] Status showLevelPictures(const std::filesystem::path& picture, const std::filesystem::path& differences);
     // Builds the level of the positions record now read: markers, hearts, icons, caption, clock.
-    void loadLevel(int level);
+    // A record it cannot build is refused before anything is laid, and the screen is left as it was.
+    [[nodiscard]] Status loadLevel(int level);
     // Removes everything a level put on the game screen and zeroes the play state.
     void ResetGameplay();
     void genDiffIcons();
@@ -90,6 +91,8 @@ public:
     int RemainingLives = 0; // lives lost so far
     float _timer = 0;
     bool startPlaying = false;
+    // The last difference is found: from then on no miss and no clock can fail the level.
+    bool completed = false;
     Vec2 touchPos;
     // Keys of the daily challenge being played.
     std::string currentDailyChallengeDate;

@@ -5,6 +5,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
+#include "platform/RenderBackend.h"
 #include "platform/Text.h"
 #include "platform/ZoomView.h"
 #include "play/Dragable.h"
@@ -70,7 +71,7 @@ TEST(LevelSetUp, CaptionAndNumberFollowTheLevelType)
     }
 }
 
-TEST(LevelSetUp, ANonNumberCoordinateStopsTheSetUpWhereItIs)
+TEST(LevelSetUp, ANonNumberCoordinateRefusesTheSetUpBeforeAnyMarker)
 {
     GameHarness h;
     // The reader refuses such a record; the set-up holds its own line for a record made otherwise.
@@ -79,12 +80,11 @@ TEST(LevelSetUp, ANonNumberCoordinateStopsTheSetUpWhereItIs)
     h.frames(1);
     DownloadFile::Instance->ServerData.levelsData = {{"10", "20"}, {"ten", "20"}, {"30", "40"}};
     gm().leveltype = "Internal";
-    gm().loadLevel(4);
+    EXPECT_FALSE(gm().loadLevel(4));
     h.frames(1);
-    for (GameObject* parent : {gm().Picture1Content, gm().Picture2Content, gm().LCPictureContent1, gm().LCPictureContent2}) {
-        EXPECT_EQ(childrenNamed(parent, "10_20").size(), 1u); // made before the bad entry
-        EXPECT_EQ(parent->childCount(), parent == gm().Picture2Content ? 2u : 1u); // (and the difference layer)
-    }
+    for (GameObject* parent : {gm().Picture1Content, gm().Picture2Content, gm().LCPictureContent1, gm().LCPictureContent2})
+        EXPECT_EQ(parent->childCount(), parent == gm().Picture2Content ? 1u : 0u); // (the difference layer)
+    EXPECT_TRUE(tagged(h, "DiffButton").empty());
     EXPECT_FALSE(h.isShown("GameplayPanel"));
     EXPECT_EQ(gm().DiffCount, 0);
 }
@@ -95,7 +95,7 @@ TEST(LevelSetUp, AFileLevelWithoutItsPositionsFileOpensWithNoDifferences)
     gm().ResetGameplay();
     ASSERT_TRUE(DownloadFile::Instance->readJson("101")); // no such file: nothing changes
     gm().leveltype = "Server";
-    gm().loadLevel(101);
+    ASSERT_TRUE(gm().loadLevel(101));
     h.frames(1);
     EXPECT_EQ(h.text("DiffCountText"), "0/0");
     EXPECT_TRUE(tagged(h, "DiffButton").empty());
@@ -211,6 +211,72 @@ TEST(Finding, PlayingEveryDifferenceCompletesTheLevelAfterADelay)
     EXPECT_EQ(h.prefs().getInt("CurrentLevel"), 24);
     EXPECT_EQ(h.prefs().getInt("TotalCoins"), 50);
     EXPECT_EQ(gm().TopNotch->image()->color, gm().TopLevelFinishColor);
+}
+
+// A press and its release within one frame, as a fast finger on a slow frame gives them.
+void quickTap(GameHarness& h, Vec2 at)
+{
+    InputEvent e;
+    e.pointer = 0;
+    e.position = at;
+    e.type = InputEvent::Type::PointerDown;
+    h.engine().inject(e);
+    e.type = InputEvent::Type::PointerUp;
+    h.engine().inject(e);
+    h.frames(1);
+}
+
+bool failureReported(GameHarness& h)
+{
+    for (const std::string& line : h.analytics().lines())
+        if (line.rfind("fail ", 0) == 0)
+            return true;
+    return false;
+}
+
+// The last find completes the level there and then: a miss still inside its double-tap window,
+// and every tap after it, costs nothing, even the last life.
+TEST(Finding, MissesAroundTheLastFindCannotFailTheCompletedLevel)
+{
+    GameHarness h;
+    openRecord(h, kThree);
+    h.seconds(1.6f);
+    miss(h, gm().Picture1Content, kEmptySpot);
+    miss(h, gm().Picture1Content, {0, 0});
+    ASSERT_EQ(gm().RemainingLives, 2); // one life left
+    ASSERT_TRUE(h.tap("-152.5_230"));
+    h.seconds(0.4f);
+    ASSERT_TRUE(h.tap("300_-200"));
+    h.seconds(0.4f);
+    h.tapAt(onPicture(gm().Picture1Content, {450, -300})); // waits out its window...
+    quickTap(h, childrenNamed(gm().Picture1Content, "-350_-220")[0]->worldBounds().center()); // ...when this finds
+    EXPECT_EQ(gm().FoundDiffCount, 3);
+    h.seconds(0.1f);
+    h.tapAt(onPicture(gm().Picture2Content, kEmptySpot)); // and a miss before the panel shows
+    h.seconds(0.5f);
+    EXPECT_TRUE(h.isShown("LevelCompletePanel"));
+    EXPECT_FALSE(h.isShown("GameOverPanelLives"));
+    EXPECT_EQ(gm().RemainingLives, 2);
+    EXPECT_EQ(tagged(h, "WrongImg").size(), 4u); // the crosses of the two misses before
+    EXPECT_FALSE(failureReported(h)) << ::testing::PrintToString(h.analytics().lines());
+    EXPECT_EQ(h.prefs().getInt("LevelCompleted_5"), 5);
+}
+
+// On a timed level the clock stops at the last find: it cannot run out in the delay before the
+// completion panel.
+TEST(Clock, StopsAtTheLastFindAndCannotRunOutBeforeThePanel)
+{
+    GameHarness h;
+    openRecord(h, kTimed90);
+    h.seconds(1.6f);
+    ASSERT_TRUE(h.tap("-300_200"));
+    gm()._timer = 0.2f; // would run out within the 0.3 s before the panel
+    ASSERT_TRUE(h.tap("300_-200"));
+    h.seconds(0.5f);
+    EXPECT_TRUE(h.isShown("LevelCompletePanel"));
+    EXPECT_FALSE(h.isShown("GameOverPanelTime"));
+    EXPECT_GT(gm()._timer, 0.1f);
+    EXPECT_FALSE(failureReported(h)) << ::testing::PrintToString(h.analytics().lines());
 }
 
 TEST(Finding, RightAndWrongTapsPlayTheirSounds)

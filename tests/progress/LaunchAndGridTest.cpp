@@ -6,11 +6,14 @@
 #include "platform/Text.h"
 #include "platform/Scene.h"
 #include "platform/ScrollArea.h"
+#include "play/DownloadFile.h"
 #include "progress/GameManager.h"
 #include "progress/ThumbnailLoader.h"
 #include "services/AdsManager.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace spotdiff::test {
 namespace {
@@ -202,6 +205,8 @@ TEST(FileLevels, MissingFilesOpenNothingAndPresentFilesOpenTheLevel)
     EXPECT_FALSE(h.isShown("GameplayPanel"));
     EXPECT_TRUE(h.isShown("btnLevel101"));
     EXPECT_EQ(h.prefs().getInt("CurrentLevel"), 1);
+    EXPECT_EQ(h.text("MessageText"), "This level could not be opened.");
+    ASSERT_TRUE(h.tap("HideMessagePanel"));
 
     LevelFixture pictures({1});
     std::filesystem::copy_file(pictures.dir() / "Levels_Internal/1/Org.jpg", h.dataDir() / "102.jpg");
@@ -212,6 +217,56 @@ TEST(FileLevels, MissingFilesOpenNothingAndPresentFilesOpenTheLevel)
     EXPECT_EQ(GameManager::Instance->leveltype, "Server");
     EXPECT_EQ(GameManager::Instance->selectedlevel, 102);
     EXPECT_EQ(h.prefs().getInt("CurrentLevel"), 102);
+}
+
+// A file level that cannot be opened, reached by Next from the level before it: the player is told
+// on the grid, and nothing of either level is left to find on the level opened after it.
+TEST(FileLevels, ALevelThatCannotOpenSaysSoAndLeavesNothingBehind)
+{
+    HarnessOptions o;
+    o.prefs = {{"FT", 5}, {"LevelLocked_101", 5}, {"LevelLocked_102", 5}, {"LevelLocked_103", 5}};
+    GameHarness h(o);
+    LevelFixture pictures({1});
+    const std::filesystem::path level1 = pictures.dir() / "Levels_Internal/1";
+    const std::pair<int, const char*> files[] = {
+        {101, R"({"istimer":false,"time":0,"levelsData":[{"x":"0","y":"0"}]})"},
+        {102, R"({"istimer":false,"time":0,"levelsData":[{"x":"0","y":"0"},{"x":"nan","y":"0"}]})"},
+        {103, R"({"istimer":false,"time":0,"levelsData":[{"x":"300","y":"-200"}]})"},
+    };
+    for (auto [n, positions] : files) {
+        std::filesystem::copy_file(level1 / "Org.jpg", h.dataDir() / (std::to_string(n) + ".jpg"));
+        std::filesystem::copy_file(level1 / "Diff.png", h.dataDir() / ("d" + std::to_string(n) + ".png"));
+        std::ofstream(h.dataDir() / (std::to_string(n) + ".json")) << positions;
+    }
+    GameManager& gm = *GameManager::Instance;
+    h.tap("btnPlay");
+    ASSERT_TRUE(h.tap("btnLevel101"));
+    ASSERT_TRUE(h.isShown("GameplayPanel"));
+    completeOpenLevel(h);
+    ASSERT_TRUE(h.isShown("LevelCompletePanel"));
+    if (h.isShown("RatePanel"))
+        h.tap("btnRatePanelClose");
+    ASSERT_TRUE(h.tap("btnNext")); // to 102, whose positions file is malformed
+    h.frames(2);
+    EXPECT_FALSE(h.isShown("GameplayPanel"));
+    EXPECT_TRUE(h.isShown("LevelSelection"));
+    ASSERT_TRUE(h.isShown("MessagePanel"));
+    EXPECT_EQ(h.text("MessageText"), "This level could not be opened.");
+    EXPECT_TRUE(h.scene().findAllWithTag("DiffButton").empty());
+    EXPECT_TRUE(DownloadFile::Instance->ServerData.levelsData.empty());
+    EXPECT_EQ(h.scene().findIncludingInactive("LevelNumberTextGP")->text()->text(), "");
+    EXPECT_EQ(gm.Picture1Content->image()->picture, nullptr);
+    ASSERT_TRUE(h.tap("HideMessagePanel"));
+
+    ASSERT_TRUE(h.tap("btnLevel103"));
+    ASSERT_TRUE(h.isShown("GameplayPanel"));
+    EXPECT_EQ(h.text("DiffCountText"), "0/1");
+    h.seconds(1.6f);
+    h.tapAt(gm.Picture1Content->localToWorld({0, 0})); // where 101 and 102 had their difference
+    h.seconds(0.5f);
+    EXPECT_EQ(gm.FoundDiffCount, 0);
+    EXPECT_EQ(gm.RemainingLives, 1);
+    EXPECT_FALSE(h.isShown("LevelCompletePanel"));
 }
 
 TEST(Thumbnails, DecodedAFewPerFrameInViewFirstNeverUnderTheirCover)
