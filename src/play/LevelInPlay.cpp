@@ -168,13 +168,11 @@ Status LevelInPlay::loadLevel(int levelNumber)
     }
     // Counter, hearts, icons.
     DiffCount = static_cast<int>(record.levelsData.size());
-    LivesCount = prefs::getInt(keys::kNumberOfLives);
-    if (LivesCount < 1)
-        LivesCount = 3; // a stored value below one would leave no heart to lose
+    LivesCount = livesAtStart();
     if (s.HeartsParent && s.HeartsPrefab) {
         for (int i = 0; i < LivesCount; ++i)
             make(*s.HeartsPrefab, *s.HeartsParent, {});
-        layOutRow(s.HeartsParent, 96);
+        layOutHearts();
     }
     setLabel(s.DiffCountText, std::to_string(FoundDiffCount) + "/" + std::to_string(DiffCount));
     genDiffIcons();
@@ -242,7 +240,7 @@ void LevelInPlay::ResetGameplay()
     for (GameObject* o : doomed)
         o->destroy();
     removeTagged("HandAnim");
-    LivesCount = std::max(1, prefs::getInt(keys::kNumberOfLives));
+    LivesCount = livesAtStart();
     DiffCount = FoundDiffCount = RemainingLives = 0;
     _timer = 0;
     for (GameObject* o : {s.DiffIconParent, s.LCPictureContent1, s.LCPictureContent2})
@@ -266,6 +264,32 @@ void LevelInPlay::leaveTutorial()
     isTutorial = false;
     if (Dragable* d = _dragable.get())
         d->tut = false;
+}
+
+int LevelInPlay::livesAtStart()
+{
+    int lives = prefs::getInt(keys::kNumberOfLives);
+    if (lives < 1)
+        return 3; // a stored value below one would leave no heart to lose
+    if (lives > kMaxLives) {
+        logError("\"Number_of_lives\" is " + std::to_string(lives) + ": a level starts with " + std::to_string(kMaxLives));
+        return kMaxLives;
+    }
+    return lives;
+}
+
+void LevelInPlay::layOutHearts()
+{
+    // One row within the hearts' own area, whatever the count: 96 units apart at full size, closer
+    // and smaller when more would not fit, so that no heart reaches the tip beside the row.
+    GameObject* parent = m_screens.HeartsParent;
+    const auto hearts = liveChildren(parent);
+    if (hearts.empty())
+        return;
+    const float pitch = std::min(kHeartPitch, parent->size().x / static_cast<float>(hearts.size()));
+    layOutRow(parent, pitch);
+    for (GameObject* heart : hearts)
+        heart->setLocalScale(std::min(1.f, pitch / kHeartPitch));
 }
 
 void LevelInPlay::layOutRow(GameObject* parent, float spacing)

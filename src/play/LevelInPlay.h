@@ -107,7 +107,13 @@ public:
     Hints hints;
     PictureZoom zoom;
 
+    // Lives a level starts with: "Number_of_lives", 3 below one, at most kMaxLives.
+    static int livesAtStart();
+    static constexpr int kMaxLives = 20;
+
 private:
+    static constexpr float kHeartPitch = 96; // units between the hearts' centres at full size
+    void layOutHearts();
     void layOutRow(GameObject* parent, float spacing);
     Component& m_owner;
     GameScreens& m_screens;

@@ -13,6 +13,8 @@
 #include "platform/services/SystemServices.h"
 #include "services/AdsManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -35,16 +37,21 @@ bool countTowardRating(const char* key, bool (*opens)(int))
 // Coins
 // =============================================================================================
 
-void CoinsAndRating::AddCoins(int coins)
+void CoinsAndRating::AddCoins(int coins) { changeCoins(coins); }
+
+void CoinsAndRating::DeductCoins(int coins) { changeCoins(-static_cast<long long>(coins)); }
+
+void CoinsAndRating::changeCoins(long long change)
 {
-    int total = prefs::getInt(keys::kTotalCoins) + coins;
-    if (coins != 0)
-        prefs::setInt(keys::kTotalCoins, total);
+    // The balance stops at the ends of its integer instead of wrapping round to the other sign.
+    const long long total = std::clamp(prefs::getInt(keys::kTotalCoins) + change,
+                                       static_cast<long long>(std::numeric_limits<int>::min()),
+                                       static_cast<long long>(std::numeric_limits<int>::max()));
+    if (change != 0)
+        prefs::setInt(keys::kTotalCoins, static_cast<int>(total));
     for (GameObject* label : {m_screens.CoinTextMain, m_screens.CoinTextGP, m_screens.CoinsTextMain})
         setLabel(label, std::to_string(prefs::getInt(keys::kTotalCoins)));
 }
-
-void CoinsAndRating::DeductCoins(int coins) { AddCoins(-coins); }
 
 void CoinsAndRating::btnMoreCoins()
 {

@@ -2,6 +2,7 @@
 // hints, the tutorial, zoom and reset, driven through the real hit test.
 #include "PlayFixture.h"
 
+#include "core/ObjectOps.h"
 #include "platform/AudioSource.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
@@ -319,6 +320,39 @@ TEST(Finding, FindsAndMissesTapLightlyACompletionHardAndNothingWithVibrationOff)
         h.seconds(0.4f);
         ASSERT_TRUE(h.isShown("LevelCompletePanel"));
         EXPECT_EQ(h.haptics().pulses, c.afterCompletion);
+    }
+}
+
+// However many lives the remote configuration gives, the hearts stay side by side within their
+// own area, clear of the tip beside them, and the last one still empties first.
+TEST(LevelSetUp, HeartsFitTheirAreaForAnyNumberOfLives)
+{
+    const std::pair<int, size_t> cases[] = {{1, 1}, {3, 3}, {4, 4}, {7, 7}, {12, 12}, {20, 20}, {1000, 20}, {0, 3}};
+    bool odd = false;
+    for (auto [lives, hearts] : cases) {
+        SCOPED_TRACE(lives);
+        odd = !odd; // (the input layer outlives a game: one spot twice in a row would read as a double tap)
+        GameHarness h(player({{"Number_of_lives", lives}}));
+        openRecord(h, kThree);
+        const auto row = liveChildren(gm().HeartsParent);
+        ASSERT_EQ(row.size(), hearts);
+        EXPECT_EQ(gm().LivesCount, static_cast<int>(hearts));
+        const Rect area = gm().Lives->worldBounds();
+        const Rect tip = h.shown("PlayTip")->worldBounds();
+        for (size_t i = 0; i < row.size(); ++i) {
+            const Rect heart = row[i]->worldBounds();
+            EXPECT_GE(heart.x, area.x - 0.5f) << i;
+            EXPECT_LE(heart.x + heart.w, area.x + area.w + 0.5f) << i;
+            EXPECT_TRUE(heart.intersect(tip).empty()) << i;
+            EXPECT_GT(heart.w, 4.f) << i;
+            if (i > 0)
+                EXPECT_LE(row[i - 1]->worldBounds().x + row[i - 1]->worldBounds().w, heart.x + 0.5f) << i;
+        }
+        h.seconds(1.6f);
+        miss(h, gm().Picture1Content, odd ? kEmptySpot : Vec2 {0, 0});
+        EXPECT_FALSE(row.back()->findChild("Active")->activeSelf());
+        if (row.size() > 1)
+            EXPECT_TRUE(row[row.size() - 2]->findChild("Active")->activeSelf());
     }
 }
 
