@@ -95,12 +95,11 @@ void LevelOpeners::OpenLevel(int n)
             m_navigation.backToLevelGrid();
         return;
     }
-    std::filesystem::path dir = Services::get().dataDir;
-    std::filesystem::path picture = dir / (std::to_string(n) + ".jpg");
-    std::filesystem::path difference = dir / ("d" + std::to_string(n) + ".png");
-    if (!std::filesystem::exists(picture) || !std::filesystem::exists(difference)) {
+    const std::filesystem::path picture = LevelGrids::levelPicture(n);
+    const std::filesystem::path difference = LevelGrids::levelDifferences(n);
+    if (!LevelGrids::levelFilesPresent(n)) {
         logInfo("Level not available");
-        refuseLevel(n, "its pictures are not in " + dir.string());
+        refuseLevel(n, "its pictures are not in " + Services::get().dataDir.string());
         return;
     }
     if (Status shown = m_level.showLevelPictures(picture, difference); !shown) {

@@ -169,6 +169,7 @@ TEST(Opening, MalformedBuiltInPositionsStopTheOpening)
 TEST(LockBubble, TapWithinOneFrameClosesTheOldBubbleAndKeepsItsOwn)
 {
     GameHarness h;
+    placeFileLevel(h, 124);
     h.tap("btnPlay");
     auto quickTap = [&](const std::string& name) {
         GameObject* o = h.scene().find(name);

@@ -160,6 +160,7 @@ TEST(Unlocking, CoinsUnlockAt25AndRefuseAt24)
         HarnessOptions o;
         o.prefs = {{"FT", 5}, {"TotalCoins", coins}};
         GameHarness h(o);
+        placeFileLevel(h, 122);
         h.tap("btnPlay");
         h.tap("btnLevel122");
         EXPECT_FALSE(h.isShown("UnlockLevelPanel"));
@@ -182,9 +183,51 @@ TEST(Unlocking, CoinsUnlockAt25AndRefuseAt24)
     }
 }
 
+// A locked file level whose pictures are not in the data folder is not offered for coins or a
+// video (unlocked, it could not open): its bubble points at the chapter's download, or says it is
+// not available when the chapter has no download to offer.
+TEST(Unlocking, ALevelWhoseFilesAreMissingIsNotSold)
+{
+    HarnessOptions o;
+    o.prefs = {{"FT", 5}, {"TotalCoins", 100}};
+    GameHarness h(o);
+    auto bubbleText = [&] {
+        auto bubbles = h.scene().findAllWithTag("Bubble");
+        return bubbles.empty() ? std::string("(no bubble)") : bubbles.front()->findChild("Text")->text()->text();
+    };
+    h.tap("btnPlay");
+    for (int tap = 0; tap < 3; ++tap) {
+        SCOPED_TRACE(tap);
+        ASSERT_TRUE(h.tap("btnLevel122"));
+        EXPECT_FALSE(h.isShown("UnlockLevelPanel"));
+        EXPECT_EQ(bubbleText(), "Locked. Get its chapter to play it.");
+    }
+    h.scene().findIncludingInactive("btnLevel122")->parent()->findChild("btnDownloadCategory")->setActive(false);
+    ASSERT_TRUE(h.tap("btnLevel123"));
+    ASSERT_TRUE(h.tap("btnLevel123"));
+    EXPECT_FALSE(h.isShown("UnlockLevelPanel"));
+    EXPECT_EQ(bubbleText(), "Locked. Not available yet.");
+
+    // A coin unlock that reaches the panel for such a level takes nothing.
+    GameManager::Instance->tmpLevelNum = 122;
+    h.scene().findIncludingInactive("UnlockLevelPanel")->setActive(true);
+    ASSERT_TRUE(h.tap("btnUnlockLevelCoins"));
+    EXPECT_FALSE(h.isShown("UnlockLevelPanel"));
+    EXPECT_EQ(h.prefs().getInt("TotalCoins"), 100);
+    EXPECT_EQ(h.prefs().getInt("LevelLocked_122"), 0);
+
+    // Once its files are here, the same taps offer the unlock.
+    placeFileLevel(h, 122);
+    ASSERT_TRUE(h.tap("btnLevel122"));
+    EXPECT_EQ(bubbleText(), "Locked. Tap it again to unlock.");
+    ASSERT_TRUE(h.tap("btnLevel122"));
+    EXPECT_TRUE(h.isShown("UnlockLevelPanel"));
+}
+
 TEST(Unlocking, VideoUnlockOfTheWaitingLevel)
 {
     GameHarness h;
+    placeFileLevel(h, 130);
     h.tap("btnPlay");
     h.tap("btnLevel130");
     h.tap("btnLevel130");
