@@ -124,6 +124,7 @@ void LevelOpeners::refuseLevel(int n, const std::string& reason)
     // The pictures shown so far, the positions record, the markers and the caption go; from the
     // game screen (the next level, a restart) the player is taken back to the grid.
     m_level.ResetGameplay();
+    m_level.leaveTutorial(); // (the tutorial's level among them)
     m_navigation.backToLevelGrid();
     m_navigation.showMessage("This level could not be opened.");
 }
