@@ -20,6 +20,7 @@
 #include "play/Registry.h"
 #include "progress/EventFiles.h"
 #include "progress/EventsDownloader.h"
+#include "progress/GameManager.h"
 #include "progress/Registry.h"
 #include "services/Registry.h"
 
@@ -167,10 +168,24 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
     if (settings.authoringFolder.empty())
         settings.authoringFolder = o.dataDir / "authoring";
 
+    auto lock = DataFolderLock::acquire(o.dataDir);
+    if (!lock.ok())
+        return R::failure(lock.error());
+    game->m_lock = std::move(lock.value());
+
     auto store = PreferenceStore::open(storeFile(o.dataDir));
     if (!store.ok())
         return R::failure(store.error());
     game->m_prefs = std::move(store.value());
+    // A frame never waits for the store: writes another process holds up are queued and retried.
+    game->m_prefs->setWriteMode(PreferenceStore::WriteMode::Queue);
+    // The player hears of it once; the writes stay queued and are retried, so nothing is lost if the
+    // store recovers (a disk with room again, another process letting go of its lock).
+    game->m_prefs->setSaveFailedCallback([](const std::string& why) {
+        logError("progress could not be saved: " + why);
+        if (GameManager::Instance)
+            GameManager::Instance->showMessage(kProgressNotSavedMessage);
+    });
 
     BackendOptions backendOptions;
     backendOptions.mode = o.headless ? WindowMode::Headless : WindowMode::Windowed;
@@ -227,13 +242,16 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
         if (!script.ok())
             return R::failure(script.error());
         game->m_script.emplace(std::move(script.value()));
-        Game* raw = game.get();
-        game->m_engine->setBeforeStep([raw] {
-            raw->m_script->tick(*raw->m_engine, raw->m_prefs.get());
-            if (raw->m_script->finished())
-                raw->m_engine->quit();
-        });
     }
+    Game* raw = game.get();
+    game->m_engine->setBeforeStep([raw] {
+        raw->m_prefs->service();
+        if (!raw->m_script)
+            return;
+        raw->m_script->tick(*raw->m_engine, raw->m_prefs.get());
+        if (raw->m_script->finished())
+            raw->m_engine->quit();
+    });
     return R::success(std::move(game));
 }
 
