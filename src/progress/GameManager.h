@@ -12,6 +12,7 @@
 //   CoinsAndRating   coins, rate prompts, store links
 //   LevelResults     what a completed or failed level leaves behind
 //   Launch           the seeding and labels of a launch
+//   DailyChallenges  the main menu's daily slots and pop-up, the calendar, a day's level, awards
 // It answers the level's LevelHost, which is how play reaches the screens around it.
 #include "core/GameScreens.h"
 #include "core/Vibration.h"
@@ -24,6 +25,7 @@
 #include "play/LevelHost.h"
 #include "play/LevelInPlay.h"
 #include "progress/ChapterDownload.h"
+#include "progress/DailyChallenges.h"
 #include "progress/GameSettings.h"
 #include "progress/Launch.h"
 #include "progress/LevelGrids.h"
@@ -56,6 +58,7 @@ class GameManager : public Component, public GameScreens, public LevelHost {
     ChapterDownload m_download {*this, *this, m_navigation};
     LevelResults m_results {*this, m_grids, m_coins};
     Launch m_launch {*this, m_grids, m_locks, m_navigation, m_settings, m_coins};
+    DailyChallenges m_daily {*this, *this, m_level, m_navigation, m_grids};
 
 public:
     static GameManager* Instance;
@@ -79,8 +82,7 @@ public:
     void btnMain() { m_navigation.btnMain(); }
     void backToLevelGrid() { m_navigation.backToLevelGrid(); }
     void btnExitGame() { m_navigation.btnExitGame(); }
-    void btnDailyChallenges() { m_navigation.btnDailyChallenges(); }
-    void btnAwards() { m_navigation.btnAwards(); }
+    void btnDailyChallenges() { m_daily.btnDailyChallenges(); }
     void btnEvents() { m_navigation.btnEvents(); }
     void handleEscape() { m_navigation.handleEscape(); } // the system back key (run by BackKeyHandler)
     bool levelSelectionShowing() const { return m_navigation.levelSelectionShowing(); }
@@ -115,7 +117,7 @@ public:
     void openInternalLevel(int levelNumber) { m_openers.openInternalLevel(levelNumber); }
     void OpenLevel(int levelNumber) { m_openers.OpenLevel(levelNumber); }
     void btnNext() { m_openers.btnNext(); }
-    void btnRestart() { m_openers.btnRestart(); }
+    void btnRestart();
     void btnTutorial() { m_openers.btnTutorial(); }
 
     // ==== Chapter download ====
@@ -127,6 +129,25 @@ public:
     int& catStartID = m_download.catStartID;
     int& catEndID = m_download.catEndID;
     float& sessionTimeoutTime = m_download.sessionTimeoutTime;
+
+    // ==== Daily challenges and awards ====
+    void DownloadDailyChallenge(const std::string& date, bool main) { m_daily.DownloadDailyChallenge(date, main); }
+    void checkDailyChallengeAvailableMain(const std::string& file) { m_daily.checkDailyChallengeAvailableMain(file); }
+    void checkDailyChallengeAvailableCalender(const std::string& file)
+    {
+        m_daily.checkDailyChallengeAvailableCalender(file);
+    }
+    void OpenLevelDailyChallenge() { m_daily.OpenLevelDailyChallenge(); }
+    void ResetTodaysDate() { m_daily.ResetTodaysDate(); }
+    void HideDailyChallengePopUp() { m_daily.HideDailyChallengePopUp(); }
+    void btnNextDailyChallenge() { m_navigation.btnNextDailyChallenge(); }
+    void dayChosen(const std::string& dateKey, const std::string& monthKey) { m_daily.dayChosen(dateKey, monthKey); }
+    void gotoCalendarMonth(int pageID) { m_daily.gotoCalendarMonth(pageID); }
+    void btnAwardsPanel() { m_daily.btnAwardsPanel(); }
+    void btnDailyAwards() { m_daily.btnDailyAwards(); }
+    void btnEventAwards() { m_daily.btnEventAwards(); }
+    DailyChallenges& daily() { return m_daily; }
+    CalendarManager*& lastCalender = m_daily.lastCalender;
 
     // ==== Settings, theme, haptics ====
     void btnSettings() { m_settings.btnSettings(); }
@@ -223,7 +244,7 @@ public:
 
     // ==== LevelHost: what the level in play reports ====
     void levelShown() override { m_navigation.showGameScreen(); }
-    void levelCompleted(const LevelInPlay& level) override { m_results.levelCompleted(level); }
+    void levelCompleted(const LevelInPlay& level) override;
     void levelFailed(const LevelInPlay& level) override { m_results.levelFailed(level); }
     void levelReset() override { m_grids.UpdateLevelData(false); }
 

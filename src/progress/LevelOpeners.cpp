@@ -153,9 +153,7 @@ void LevelOpeners::btnRestart()
     } else if (type == "Server") {
         OpenLevel(m_level.selectedlevel);
     } else if (type == "DailyChallenge") {
-        m_level.restarted = true;
-        // FIXME: a restarted daily challenge does not reopen the day's level.
-        logInfo("restart: the daily challenges reopen the day's level (OpenLevelDailyChallenge)");
+        m_level.restarted = true; // the game manager reopens the day's level, without an interstitial
     } else if (type == "Event") {
         // FIXME: a restarted event level does not reopen it.
         logInfo("restart: the events reopen " + m_level.currentEventName + " (OpenLevelEvent)");

@@ -1,11 +1,34 @@
 #include "platform/layout/ComponentRegistry.h"
 #include "platform/layout/PartReader.h"
 
+#include <charconv>
+
 namespace spotdiff {
 
 namespace {
 
 using json = nlohmann::json;
+
+// A field's text takes the "{expr}" values of a repeat like any other text ("{11-p}"); a text that
+// becomes a whole number is that number.
+json expandFields(const json& fields, const LayoutContext& context)
+{
+    json out = fields;
+    if (!out.is_object())
+        return out;
+    for (auto& [name, value] : out.items()) {
+        if (!value.is_string() || value.get<std::string>().find('{') == std::string::npos)
+            continue;
+        std::string text = context.string(value, "fields");
+        long long number = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (ec == std::errc() && end == text.data() + text.size() && !text.empty())
+            value = number;
+        else
+            value = text;
+    }
+    return out;
+}
 
 class ComponentsPart final : public PartReader {
 public:
@@ -24,7 +47,7 @@ public:
                 LayoutContext::checkKeys(entry, "components", {"type", "fields", "refs"});
                 type = entry["type"].get<std::string>();
                 if (entry.contains("fields"))
-                    fields = entry["fields"];
+                    fields = expandFields(entry["fields"], context);
                 if (entry.contains("refs")) {
                     refs = entry["refs"];
                     if (!refs.is_object())
