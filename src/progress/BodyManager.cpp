@@ -3,6 +3,7 @@
 #include "core/DailyKeys.h"
 #include "platform/GameObject.h"
 #include "platform/Layout.h"
+#include "progress/GameManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +45,8 @@ void BodyManager::Initialize(int year, int month, ButtonManager::ClickHandler cl
     std::vector<int> days = cellDays(year, month);
     for (size_t k = 0; k < days.size(); ++k) {
         GameObject& c = layout->instantiate(days[k] == 0 ? *placeHolderPrefab : *buttonPrefab, gameObject());
+        if (GameManager* game = GameManager::Instance)
+            game->themeObject(c);
         RectTransform& r = c.rect();
         r.anchorMin = r.anchorMax = {0, 1};
         r.pivot = {0, 1};

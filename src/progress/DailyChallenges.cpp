@@ -93,8 +93,6 @@ void DailyChallenges::declareFields(FieldBinder& binder)
              {"DailyAwardsList", &DailyAwardsList},
          })
         binder.object(name, *field);
-    binder.color("accent", m_dotCurrent);
-    binder.color("cardEdge", m_dotColor);
 }
 
 PagedScrollView* DailyChallenges::pager(GameObject* object) const
@@ -249,14 +247,8 @@ void DailyChallenges::markDot(int page)
 {
     if (!CalendarDots)
         return;
-    for (size_t i = 0; i < CalendarDots->childCount(); ++i) {
-        GameObject* dot = CalendarDots->child(i)->child(0);
-        if (!dot || !dot->image())
-            continue;
-        bool current = static_cast<int>(i) == page;
-        dot->image()->color = current ? m_dotCurrent : m_dotColor;
-        dot->rect().sizeDelta = current ? Vec2 {30, 30} : Vec2 {20, 20};
-    }
+    for (size_t i = 0; i < CalendarDots->childCount(); ++i)
+        setShown(CalendarDots->child(i)->findChild("Current"), static_cast<int>(i) == page);
 }
 
 void DailyChallenges::checkLevelCompleted()

@@ -6,8 +6,6 @@
 // A day is available when its three files (date key + ".jpg", ".png", ".json") are in the data
 // folder. The availability checks are where a day's three files meet: the main menu's check fills
 // the slots and may show the pop-up, the calendar's makes the Play button usable 1.5 s later.
-#include "platform/Geometry.h"
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,8 +98,6 @@ private:
     void setPlayButtonUsable(bool usable);
     void markDot(int page);
     void playClick();
-    Color m_dotCurrent;
-    Color m_dotColor;
     std::string m_slotDay; // the day the main menu's slots show
     Component& m_owner;
     GameScreens& m_screens;

@@ -82,8 +82,19 @@ struct Walk {
                 failures.push_back(line.str());
             }
         }
-        for (auto& child : o.children())
-            visit(*child, under, onPicture, path + "/" + child->name());
+        // A child is drawn over its shown earlier siblings too (a highlight behind a label).
+        for (size_t i = 0; i < o.childCount(); ++i) {
+            const GameObject& child = *o.child(i);
+            Color childUnder = under;
+            for (size_t j = 0; j < i; ++j) {
+                const GameObject& sibling = *o.child(j);
+                const Image* image = sibling.image();
+                if (sibling.activeSelf() && image && image->enabled() && image->visible && !image->picture &&
+                    image->shape != ImageShape::Ring && sibling.worldBounds().contains(child.worldBounds().center()))
+                    childUnder = over(image->color, childUnder);
+            }
+            visit(child, childUnder, onPicture, path + "/" + child.name());
+        }
     }
 };
 
