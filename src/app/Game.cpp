@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/ContentValidator.h"
 #include "app/ResourceDir.h"
 
 #include "platform/Log.h"
@@ -13,16 +14,48 @@
 #include "platform/services/FixedStartClock.h"
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/SystemClock.h"
+#include "daily/DailyChallengeDownloads.h"
+#include "daily/Registry.h"
 #include "play/Registry.h"
+#include "progress/GameManager.h"
 #include "progress/Registry.h"
 #include "services/Registry.h"
 
 #include <cstdlib>
 #include <iostream>
 
+#if __has_include("daily/BuiltInContent.h")
+#include "daily/BuiltInContent.h"
+#include "daily/GeneratorContentSource.h"
+#define SPOTDIFF_HAS_BUILT_IN_CONTENT 1
+#endif
+
 namespace spotdiff {
 
 namespace {
+
+// The daily challenges' screens ask the download tasks for a day, and the tasks hand every file
+// that may complete a day to the screens' availability checks.
+void connectDailyChallenges()
+{
+    DailyChallengeDownloads* downloads = DailyChallengeDownloads::Instance;
+    GameManager* game = GameManager::Instance;
+    if (!downloads || !game)
+        return;
+    downloads->availabilityCheck = [](const std::string& filename, bool main) {
+        if (GameManager* g = GameManager::Instance) {
+            if (main)
+                g->checkDailyChallengeAvailableMain(filename);
+            else
+                g->checkDailyChallengeAvailableCalender(filename);
+        }
+    };
+    game->daily().fetchDay = [](const daily::Day& day, bool main) {
+        if (DailyChallengeDownloads* d = DailyChallengeDownloads::Instance)
+            d->downloadDay(LocalDateTime {day.year, day.month, day.day}, main);
+    };
+}
+
 
 void registerComponents()
 {
@@ -33,9 +66,42 @@ void registerComponents()
     registerPlayComponents(ComponentRegistry::instance());
     registerProgressComponents(ComponentRegistry::instance());
     registerServiceComponents(ComponentRegistry::instance());
+    registerDailyComponents(ComponentRegistry::instance());
 }
 
 } // namespace
+
+// One download path for every flow; behind it a web server when one is configured, else the built-in
+// source. --offline: no source at all.
+void Game::setUpContent(Game& game, const Settings& settings)
+{
+    const GameOptions& o = game.m_options;
+    std::unique_ptr<ContentSource> source;
+    if (o.offline) {
+        game.m_reachability = std::make_unique<FixedReachability>(false);
+    } else if (!settings.contentUrl.empty()) {
+        source = std::make_unique<HttpContentSource>(*game.m_http, settings.contentUrl);
+        if (o.reachable)
+            game.m_reachability = std::make_unique<FixedReachability>(*o.reachable);
+        else
+            game.m_reachability = std::make_unique<ProbeReachability>(settings.contentUrl);
+        logInfo("content from " + settings.contentUrl);
+    } else if (o.makeBuiltInSource) {
+        source = o.makeBuiltInSource();
+        game.m_reachability = std::make_unique<FixedReachability>(o.reachable.value_or(true));
+    } else {
+#ifdef SPOTDIFF_HAS_BUILT_IN_CONTENT
+        source = std::make_unique<GeneratorContentSource<BuiltInContent>>();
+        logInfo("content from the built-in source");
+#else
+        // FIXME: the built-in content source is missing; without a content server nothing is fetched.
+        logInfo("no content server configured and no built-in source: nothing will be fetched");
+#endif
+        game.m_reachability = std::make_unique<FixedReachability>(o.reachable.value_or(true));
+    }
+    game.m_content = std::make_unique<ContentDownloads>(std::move(source), *game.m_reachability, o.dataDir,
+                                                        validateContentFile);
+}
 
 std::filesystem::path Game::defaultResourceDir()
 {
@@ -107,6 +173,8 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
     }
     if (o.contentUrl)
         settings.contentUrl = *o.contentUrl;
+    if (o.contentCaFile)
+        settings.contentCaFile = o.contentCaFile->string();
     if (settings.authoringFolder.empty())
         settings.authoringFolder = o.dataDir / "authoring";
 
@@ -131,6 +199,9 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
     game->m_layers = std::move(layers);
     game->m_http = std::make_unique<HttpClient>();
     game->m_http->setReachable(!o.offline);
+    if (!settings.contentCaFile.empty())
+        game->m_http->setCaFile(settings.contentCaFile);
+    setUpContent(*game, settings);
 
     Services& services = Services::get();
     services = Services {};
@@ -138,6 +209,8 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
     services.audio = game->m_audio.get();
     services.prefs = game->m_prefs.get();
     services.http = game->m_http.get();
+    services.content = game->m_content.get();
+    services.reachability = game->m_reachability.get();
     services.ads = game->m_layers.ads.get();
     services.analytics = game->m_layers.analytics.get();
     services.review = game->m_layers.review.get();
@@ -159,6 +232,7 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
         return R::failure(s.error());
     if (Status s = game->m_layout->build(); !s)
         return R::failure(s.error());
+    connectDailyChallenges();
 
     if (!o.script.empty()) {
         auto script = ScriptRunner::load(o.script);
@@ -185,6 +259,9 @@ Game::~Game()
     services.audio = nullptr;
     services.prefs = nullptr;
     services.http = nullptr;
+    services.content = nullptr;
+    services.reachability = nullptr;
+    m_content.reset();
     if (m_layers.analytics)
         m_layers.analytics->flush();
     services.ads = nullptr;

@@ -92,7 +92,7 @@ void CalendarManager::OnButtonClicked(std::pair<std::string, std::string> param)
     std::string key = daily::dateKey(tapped);
     logInfo("Play Event: " + key);
     if (GameManager* game = GameManager::Instance)
-        game->dayChosen(key, daily::monthKey(tapped.year, tapped.month));
+        game->dayChosen(tapped);
 }
 
 void CalendarManager::checkLevelCompleted()

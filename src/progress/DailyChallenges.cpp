@@ -1,6 +1,7 @@
 #include "progress/DailyChallenges.h"
 
 #include "core/ClickSound.h"
+#include "core/ContentFiles.h"
 #include "core/DailyKeys.h"
 #include "core/GameScreens.h"
 #include "core/ObjectOps.h"
@@ -38,28 +39,21 @@ std::string dateOf(const std::string& file) { return file.substr(0, file.find('.
 
 bool dayPresent(const std::string& d)
 {
-    const std::filesystem::path& dir = Services::get().dataDir;
-    std::error_code ec;
     for (const char* extension : {".jpg", ".png", ".json"})
-        if (!std::filesystem::is_regular_file(dir / (d + extension), ec))
+        if (!ContentFiles::present(d + extension))
             return false;
     return true;
 }
 
-// The picture loader: the file decoded onto the image (at most at the size it is shown at), or
-// the image left as it was when the file is missing or does not decode.
-bool LoadSprite(GameObject* target, const std::filesystem::path& file)
+// The picture loader's picture on an image; a missing or broken file leaves the image as it was.
+bool showSprite(GameObject* target, const std::filesystem::path& file)
 {
-    RenderBackend* render = Services::get().render;
-    std::error_code ec;
-    if (!target || !target->image() || !render || file.empty() || !std::filesystem::exists(file, ec))
+    if (!target || !target->image())
         return false;
-    auto loaded = render->loadPicture(file);
-    if (!loaded.ok()) {
-        logInfo("daily challenge picture: " + loaded.error());
+    PicturePtr picture = ContentFiles::LoadSprite(file);
+    if (!picture)
         return false;
-    }
-    target->image()->setPicture(std::make_shared<Picture>(render, loaded.value(), file.stem().string()));
+    target->image()->setPicture(std::move(picture));
     target->image()->color = Color::white();
     target->image()->colorKey.clear();
     target->image()->visible = true;
@@ -124,28 +118,23 @@ void DailyChallenges::start()
     setLabel(DailyChallengePopupDate, daily::dateText(today));
     m_level.currentDailyChallengeDate = daily::dateKey(today);
     m_level.currentMonthYear = daily::monthKey(today.year, today.month);
-    DownloadDailyChallenge(daily::dateKey(today), true);
+    if (!fetchDay)
+        DownloadDailyChallenge(today, true);
 }
 
 // =============================================================================================
 // Fetching a day and the availability checks
 // =============================================================================================
 
-void DailyChallenges::DownloadDailyChallenge(const std::string& date, bool main)
+void DailyChallenges::DownloadDailyChallenge(const daily::Day& date, bool main)
 {
     ServerUrl = "DailyChallenges/";
-    const std::pair<const char*, const char*> files[] = {
-        {"Original/", ".jpg"},
-        {"Differences/", ".png"},
-        {"Positions/", ".json"},
-    };
-    for (auto [folder, extension] : files) {
-        std::string file = date + extension;
-        if (fetchFile) {
-            fetchFile(ServerUrl + folder + file, file, main);
-            continue;
-        }
-        // FIXME: no download path is wired here: a day counts only with the files already cached.
+    if (fetchDay) {
+        fetchDay(date, main);
+        return;
+    }
+    for (const char* extension : {".jpg", ".png", ".json"}) {
+        std::string file = daily::dateKey(date) + extension;
         if (main)
             checkDailyChallengeAvailableMain(file);
         else
@@ -166,7 +155,7 @@ void DailyChallenges::checkDailyChallengeAvailableMain(const std::string& file)
     m_slotDay = d;
     bool done = prefs::getInt(keys::completed(d)) != 0;
     for (auto& slot : slots) {
-        LoadSprite(slot[0], picture);
+        showSprite(slot[0], picture);
         setShown(slot[0], true);
         setShown(slot[1], false);
         setShown(slot[2], false);
@@ -176,7 +165,7 @@ void DailyChallenges::checkDailyChallengeAvailableMain(const std::string& file)
         return;
     if (prefs::getString("ShowDailyPopupOnLaunch") != "True")
         return;
-    LoadSprite(DailyChallengePopUpPreview, picture);
+    showSprite(DailyChallengePopUpPreview, picture);
     m_owner.invoke("showPopUp", 0.5f);
 }
 
@@ -219,7 +208,7 @@ void DailyChallenges::btnDailyChallenges()
         pages->jumpToPage(pages->pageCount() - 1);
     ResetTodaysDate();
     setPlayButtonUsable(false);
-    DownloadDailyChallenge(m_level.currentDailyChallengeDate, false);
+    DownloadDailyChallenge(daily::today(), false);
     checkLevelCompleted();
     playClick();
 }
@@ -265,12 +254,12 @@ void DailyChallenges::dailyCompleted()
             setShown(mark, true);
 }
 
-void DailyChallenges::dayChosen(const std::string& dateKey, const std::string& monthKey)
+void DailyChallenges::dayChosen(const daily::Day& day)
 {
-    m_level.currentDailyChallengeDate = dateKey;
-    m_level.currentMonthYear = monthKey;
+    m_level.currentDailyChallengeDate = daily::dateKey(day);
+    m_level.currentMonthYear = daily::monthKey(day.year, day.month);
     setPlayButtonUsable(false);
-    DownloadDailyChallenge(dateKey, false);
+    DownloadDailyChallenge(day, false);
 }
 
 void DailyChallenges::ResetTodaysDate()

@@ -6,6 +6,8 @@
 // A day is available when its three files (date key + ".jpg", ".png", ".json") are in the data
 // folder. The availability checks are where a day's three files meet: the main menu's check fills
 // the slots and may show the pop-up, the calendar's makes the Play button usable 1.5 s later.
+#include "core/DailyKeys.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,7 +39,7 @@ public:
 
     // Fetches a day's three files (or, where nothing fetches, looks at what the cache holds) and
     // runs the main menu's or the calendar's availability check for each.
-    void DownloadDailyChallenge(const std::string& date, bool main);
+    void DownloadDailyChallenge(const daily::Day& date, bool main);
     void checkDailyChallengeAvailableMain(const std::string& file);
     void checkDailyChallengeAvailableCalender(const std::string& file);
     void showPopUp();
@@ -50,7 +52,7 @@ public:
     // The main menu's slots and the pop-up's Play: today's challenge.
     void playToday();
     // A calendar day was tapped: it becomes the challenge to play and is requested.
-    void dayChosen(const std::string& dateKey, const std::string& monthKey);
+    void dayChosen(const daily::Day& day);
     // A daily challenge was completed: the pages recount, the slots mark a completed day.
     void dailyCompleted();
     // Every calendar page recounts its month.
@@ -62,9 +64,10 @@ public:
     // An award row's month: the daily-challenge panel on that month's page; the awards close.
     void gotoCalendarMonth(int pageID);
 
-    // The fetch of one file of a day; empty where no download path is wired (the checks then
-    // look at what the cache holds). Arguments: content path, cache file name, main.
-    std::function<void(const std::string&, const std::string&, bool)> fetchFile;
+    // Starts the download tasks of a day's three files, each ending in the availability check
+    // (main: the main menu's). Empty where no download path is wired: the checks then look at
+    // what the cache holds. The download path fetches today for the main menu at launch itself.
+    std::function<void(const daily::Day&, bool main)> fetchDay;
 
     // The calendar's arrows and dots: the pager glides one page on, or to the dot's page.
     void btnCalendarStep(int pages);

@@ -14,6 +14,7 @@
 //   Launch           the seeding and labels of a launch
 //   DailyChallenges  the main menu's daily slots and pop-up, the calendar, a day's level, awards
 // It answers the level's LevelHost, which is how play reaches the screens around it.
+#include "core/ContentFiles.h"
 #include "core/GameScreens.h"
 #include "core/Vibration.h"
 #include "core/ProgressKeys.h"
@@ -34,6 +35,7 @@
 #include "progress/LevelResults.h"
 #include "progress/Navigation.h"
 #include "services/CoinsAndRating.h"
+#include "services/RemoteConfigs.h"
 
 #include <filesystem>
 #include <string>
@@ -131,7 +133,7 @@ public:
     float& sessionTimeoutTime = m_download.sessionTimeoutTime;
 
     // ==== Daily challenges and awards ====
-    void DownloadDailyChallenge(const std::string& date, bool main) { m_daily.DownloadDailyChallenge(date, main); }
+    void DownloadDailyChallenge(const daily::Day& date, bool main) { m_daily.DownloadDailyChallenge(date, main); }
     void checkDailyChallengeAvailableMain(const std::string& file) { m_daily.checkDailyChallengeAvailableMain(file); }
     void checkDailyChallengeAvailableCalender(const std::string& file)
     {
@@ -141,13 +143,19 @@ public:
     void ResetTodaysDate() { m_daily.ResetTodaysDate(); }
     void HideDailyChallengePopUp() { m_daily.HideDailyChallengePopUp(); }
     void btnNextDailyChallenge() { m_navigation.btnNextDailyChallenge(); }
-    void dayChosen(const std::string& dateKey, const std::string& monthKey) { m_daily.dayChosen(dateKey, monthKey); }
+    void dayChosen(const daily::Day& day) { m_daily.dayChosen(day); }
     void gotoCalendarMonth(int pageID) { m_daily.gotoCalendarMonth(pageID); }
     void btnAwardsPanel() { m_daily.btnAwardsPanel(); }
     void btnDailyAwards() { m_daily.btnDailyAwards(); }
     void btnEventAwards() { m_daily.btnEventAwards(); }
     DailyChallenges& daily() { return m_daily; }
     CalendarManager*& lastCalender = m_daily.lastCalender;
+
+    // ==== Content ====
+    // Seeds missing remote-configuration keys with their defaults (never overwrites).
+    void setDefaultConfigValues() { RemoteConfigs::setDefaultConfigValues(); }
+    // A cached JPEG or PNG (full path) as a picture, or nothing.
+    static PicturePtr LoadSprite(const std::filesystem::path& path) { return ContentFiles::LoadSprite(path); }
 
     // ==== Settings, theme, haptics ====
     void btnSettings() { m_settings.btnSettings(); }

@@ -292,15 +292,12 @@ TEST(DailyChallenge, SlotsAndPopUpFollowTheCacheAndTheRecords)
         const char* name;
         bool cached;
         bool completed;
-        const char* popupSwitch; // "ShowDailyPopupOnLaunch"; nullptr: never stored
         bool popup;
     };
     const Case cases[] = {
-        {"cached, not played", true, false, "True", true},
-        {"second launch, completed", true, true, "True", false},
-        {"pop-ups switched off", true, false, "False", false},
-        {"switch never stored", true, false, nullptr, false},
-        {"nothing cached, offline", false, false, "True", false},
+        {"cached, not played", true, false, true},
+        {"second launch, completed", true, true, false},
+        {"nothing cached, offline", false, false, false},
     };
     LevelFixture levels({1});
     for (const Case& c : cases) {
@@ -310,10 +307,6 @@ TEST(DailyChallenge, SlotsAndPopUpFollowTheCacheAndTheRecords)
             addDay(o, levels, "7_Mar_2027");
         if (c.completed)
             o.prefs["Completed_7_Mar_2027"] = 5;
-        if (c.popupSwitch)
-            o.prefs["ShowDailyPopupOnLaunch"] = std::string(c.popupSwitch);
-        else
-            o.prefs.erase("ShowDailyPopupOnLaunch");
         GameHarness h(o);
         h.seconds(1);
         EXPECT_EQ(h.isShown("DailyChallengePopup"), c.popup);
@@ -325,6 +318,27 @@ TEST(DailyChallenge, SlotsAndPopUpFollowTheCacheAndTheRecords)
             EXPECT_EQ(h.isShown(std::string("DailyChallengeMarkMain") + slot), c.completed);
         }
     }
+}
+
+TEST(DailyChallenge, ThePopUpSwitchIsReadWhenTheCheckRuns)
+{
+    LevelFixture levels({1});
+    GameHarness h(dailyOptions(levels, {"7_Mar_2027"}));
+    ASSERT_TRUE(h.tap("HideDailyChallengePopUp"));
+    for (const char* value : {"False", "", "true"}) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(h.prefs().setString("ShowDailyPopupOnLaunch", value).ok());
+        GameManager::Instance->checkDailyChallengeAvailableMain("7_Mar_2027.json");
+        h.seconds(1);
+        EXPECT_FALSE(h.isShown("DailyChallengePopup"));
+        EXPECT_TRUE(h.isShown("DailyChallengeImageMain1")) << "the slots still show the day";
+    }
+    ASSERT_TRUE(h.prefs().setString("ShowDailyPopupOnLaunch", "True").ok());
+    GameManager::Instance->checkDailyChallengeAvailableMain("7_Mar_2027.json");
+    h.seconds(0.4f);
+    EXPECT_FALSE(h.isShown("DailyChallengePopup"));
+    h.seconds(0.2f);
+    EXPECT_TRUE(h.isShown("DailyChallengePopup"));
 }
 
 TEST(DailyChallenge, PastMidnightTheSlotsKeepTheirDayWhileThePanelTakesTheNewOne)

@@ -61,6 +61,9 @@ GameHarness::GameHarness(HarnessOptions options)
     o.developer = options.developer;
     o.offline = options.offline;
     o.contentUrl = options.contentUrl;
+    o.contentCaFile = options.contentCaFile;
+    o.reachable = options.reachable;
+    o.makeBuiltInSource = options.makeBuiltInSource;
     o.now = Clock::parse(options.now);
     if (!o.now)
         throw std::runtime_error("not a date and time: " + options.now);
@@ -99,6 +102,22 @@ void GameHarness::frames(int count)
 }
 
 void GameHarness::seconds(float s) { frames(static_cast<int>(std::ceil(s / Engine::kFixedStep - 1e-3f))); }
+
+bool GameHarness::waitDownloads(std::chrono::seconds limit)
+{
+    auto until = std::chrono::steady_clock::now() + limit;
+    ContentDownloads& content = m_game->content();
+    frames(1);
+    while (content.inFlight() > 0) {
+        auto left = until - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return false;
+        content.waitForProgress(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left),
+                                         std::chrono::milliseconds(250)));
+        frames(1); // the tasks of what ended run, and may start more
+    }
+    return true;
+}
 
 GameObject* GameHarness::shown(const std::string& name) const
 {

@@ -31,6 +31,9 @@ struct HarnessOptions {
     bool developer = false;
     bool offline = true;
     std::optional<std::string> contentUrl;
+    std::optional<std::filesystem::path> contentCaFile;
+    std::optional<bool> reachable; // fixed reachability instead of probing the content host
+    std::function<std::unique_ptr<ContentSource>()> makeBuiltInSource; // in place of the built-in source
     std::filesystem::path resourceDir; // empty: the build's resources
     // How every ad format answers from the first load on (the game loads them at the end of the splash).
     RecordingAdProvider::Setup ads;
@@ -60,6 +63,9 @@ public:
 
     void frames(int count);
     void seconds(float seconds); // whole frames covering that much game time
+    // The script's wait-downloads: frames run only as fetches end, waiting in real time (up to limit)
+    // until none is in flight. False when some are still in flight at the limit.
+    bool waitDownloads(std::chrono::seconds limit = std::chrono::seconds(120));
 
     // Press and release at the centre of the first shown object of that name (scrolled into view
     // first when it sits in a scroll area). False when no such object is shown.
