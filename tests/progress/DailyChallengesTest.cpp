@@ -144,6 +144,34 @@ TEST(DailyChallenge, TodayFromPopUpToCompletionAndBackToTheCalendar)
     EXPECT_EQ(h.prefs().getInt("March 2027"), 1);
 }
 
+TEST(DailyChallenge, TheBuiltInSourceServesTodayAndATappedDay)
+{
+    LevelFixture levels({1});
+    HarnessOptions o = dailyOptions(levels, {});
+    o.offline = false; // no server configured: the built-in source answers
+    GameHarness h(o);
+    ASSERT_TRUE(h.waitDownloads());
+    h.seconds(0.6f);
+    EXPECT_TRUE(h.isShown("DailyChallengePopup"));
+    for (const char* slot : {"1", "2"}) {
+        EXPECT_TRUE(h.isShown(std::string("DailyChallengeImageMain") + slot));
+        EXPECT_FALSE(h.isShown(std::string("DailyChallengeLoaderMain") + slot));
+    }
+    ASSERT_TRUE(h.tap("HideDailyChallengePopUp"));
+    ASSERT_TRUE(h.tap("btnDailyChallenges"));
+    CalendarManager* march = page(h, kCurrentPage);
+    h.tapAt(dayCell(*march, 3)->worldBounds().center());
+    EXPECT_TRUE(h.isShown("DailyChallengeLoaderMain1")) << "a calendar request shows the slots busy too";
+    ASSERT_TRUE(h.waitDownloads());
+    EXPECT_TRUE(std::filesystem::exists(h.dataDir() / "3_Mar_2027.json"));
+    h.seconds(1.6f);
+    ASSERT_TRUE(usable(h.shown("CalenderPlayButton")));
+    ASSERT_TRUE(h.tap("CalenderPlayButton"));
+    EXPECT_TRUE(h.isShown("GameplayPanel"));
+    EXPECT_EQ(GameManager::Instance->leveltype, "DailyChallenge");
+    EXPECT_EQ(h.analytics().events.back().name, "dChl_Started_3_Mar_2027");
+}
+
 TEST(DailyChallenge, CalendarMarksTheMonthAndATappedDayOpensOnceItsFilesArePresent)
 {
     LevelFixture levels({1});
