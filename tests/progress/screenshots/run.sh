@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs screenshot scripts headless, each on a fresh data folder, once in the normal and once in the
 # dark theme. The PNGs land in OUT/light and OUT/dark. A script line "# seed KEY VALUE" writes
-# that integer into the store before the run.
+# that integer into the store before the run (the key is everything before the last word, so it
+# may hold spaces: "# seed March 2027 2"); "# now YYYY-MM-DDTHH:MM" fixes the game's clock.
 #   tests/progress/screenshots/run.sh BUILD OUT [SCRIPT.txt ...]
 # Without scripts it runs those of tests/progress/screenshots and tests/play/screenshots.
 set -eu
@@ -25,10 +26,11 @@ for theme in 0 1; do
         rm -rf "$data"
         "$game" prefs --data-dir "$data" set ThemeID "$theme" > /dev/null
         # A script may seed the store first: lines "# seed KEY VALUE".
-        sed -n 's/^# seed \([^ ]*\) \(.*\)$/\1 \2/p' "$script" | while read -r key value; do
+        sed -n 's/^# seed \(.*\) \([^ ]*\)$/\1\t\2/p' "$script" | while IFS="$(printf '\t')" read -r key value; do
             "$game" prefs --data-dir "$data" set "$key" "$value" > /dev/null
         done
-        if ! (cd "$dir" && "$game" --headless --fixed-step --data-dir "$data" --script "$script"); then
+        now=$(sed -n 's/^# now \(.*\)$/\1/p' "$script")
+        if ! (cd "$dir" && "$game" --headless --fixed-step --data-dir "$data" ${now:+--now "$now"} --script "$script"); then
             echo "FAILED: $script (ThemeID $theme)" >&2
             status=1
         fi
