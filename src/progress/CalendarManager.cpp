@@ -30,7 +30,7 @@ void CalendarManager::awake()
     if (GameObject* body = gameObject().findDescendant("Body"))
         bodyManager = body->getComponent<BodyManager>();
     CompletedCounterText = gameObject().findDescendant("CompletedCounterText");
-    setProcess(true);
+    setProcess(Services::get().developer); // the developer key D is the only per-frame step
 }
 
 int CalendarManager::monthsBack() const

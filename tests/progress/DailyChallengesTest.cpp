@@ -397,10 +397,15 @@ TEST(DailyChallenge, RestartReopensTheDayAndLaterClosesThePopUpOnce)
     ASSERT_TRUE(h.tap("HideDailyChallengePopUp"));
     EXPECT_FALSE(h.isShown("DailyChallengePopup"));
     EXPECT_EQ(h.prefs().getInt("OneTimeOnly"), 5);
+    int interstitials = h.ads().shows(AdFormat::Interstitial);
     ASSERT_TRUE(h.tap("DailySlot1"));
     ASSERT_TRUE(h.isShown("GameplayPanel"));
+    h.seconds(0.6f);
+    EXPECT_EQ(h.ads().shows(AdFormat::Interstitial), interstitials + 1) << "opening a day asks for an interstitial";
     size_t starts = h.analytics().events.size();
     GameManager::Instance->btnRestart();
+    h.seconds(0.6f);
+    EXPECT_EQ(h.ads().shows(AdFormat::Interstitial), interstitials + 1) << "a restart asks for none";
     EXPECT_TRUE(h.isShown("GameplayPanel"));
     EXPECT_EQ(GameManager::Instance->leveltype, "DailyChallenge");
     ASSERT_EQ(h.analytics().events.size(), starts + 1);
@@ -408,6 +413,13 @@ TEST(DailyChallenge, RestartReopensTheDayAndLaterClosesThePopUpOnce)
     EXPECT_FALSE(GameManager::Instance->restarted) << "cleared once the day reopened";
     completeOpenLevel(h);
     EXPECT_TRUE(h.isShown("LevelCompletePanelDailyChallenge"));
+    closeRatePrompt(h);
+    ASSERT_TRUE(h.tap("btnNextDailyChallenge"));
+    h.seconds(1.6f);
+    int before = h.ads().shows(AdFormat::Interstitial);
+    ASSERT_TRUE(h.tap("CalenderPlayButton"));
+    h.seconds(0.6f);
+    EXPECT_EQ(h.ads().shows(AdFormat::Interstitial), before + 1) << "opened again from the calendar";
 }
 
 TEST(DailyChallenge, AwardRowsCountTheMonthsAndWhitenTheCupOfACompleteOne)
