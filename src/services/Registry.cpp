@@ -2,6 +2,9 @@
 
 #include "platform/Layout.h"
 #include "services/AdsManager.h"
+#include "services/LocalNotificationManager.h"
+#include "services/MailingSupport.h"
+#include "services/PushNotifications.h"
 #include "services/RemoteConfigs.h"
 
 namespace spotdiff {
@@ -9,6 +12,9 @@ namespace spotdiff {
 void registerServiceComponents(ComponentRegistry& registry)
 {
     registry.add<AdsManager>("AdsManager");
+    registry.add<LocalNotificationManager>("LocalNotificationManager");
+    registry.add<MailingSupport>("MailingSupport");
+    registry.add<PushNotifications>("PushNotifications");
     registry.add<RemoteConfigs>("RemoteConfigs");
 }
 
