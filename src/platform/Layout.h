@@ -10,7 +10,7 @@
 // template, with the other keys as overrides: parts merge key by key, children are appended) and
 // "repeat" ({"var": "k", "from": 1, "count": 27}: the object is made count times, and "{expr}" in
 // its texts is replaced by the value of expr, e.g. "Chapter{k}", "btnLevel{(k-1)*20+j}"; a
-// component's field text too, and one that becomes a whole number is that number).
+// component field that is wholly one "{expr}" too, as a number when it is a whole number).
 //
 // References (layout/LayoutBinder.h): a component declares its fields with FieldBinder; a field
 // binds to the object of the same name (or the name its "refs" give). Button actions bind by name

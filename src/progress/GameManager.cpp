@@ -56,6 +56,10 @@ void GameManager::bindActions()
         {"ResetTodaysDate", &GameManager::ResetTodaysDate},
         {"HideDailyChallengePopUp", &GameManager::HideDailyChallengePopUp},
         {"btnEvents", &GameManager::btnEvents},
+        {"btnEventTutorial", &GameManager::btnEventTutorial},
+        {"playEvent", &GameManager::playEvent},
+        {"playEventAgain", &GameManager::playEventAgain},
+        {"btnEventAwards", &GameManager::btnEventAwards},
         {"btnSettings", &GameManager::btnSettings},
         {"btnSettingsMain", &GameManager::btnSettingsMain},
         {"btnAboutUs", &GameManager::btnAboutUs},
@@ -93,12 +97,16 @@ void GameManager::bindActions()
     bindAction("btnCalendarNext", [this] { m_daily.btnCalendarStep(1); });
     bindAction("btnCalendarDot", [this] { m_daily.btnCalendarDot(); });
     m_navigation.openDailyPanel = [this] { m_daily.btnDailyChallenges(); };
+    bindAction("closeEventAwards", [this] { m_events.closeEventAwards(); });
+    bindAction("showPostcard", [this] { m_events.showPostcard(); });
+    bindAction("hidePostcard", [this] { m_events.hidePostcard(); });
 }
 
 void GameManager::declareFields(FieldBinder& binder)
 {
     declareScreenFields(binder);
     m_daily.declareFields(binder);
+    m_events.declareFields(binder);
 }
 
 void GameManager::awake()

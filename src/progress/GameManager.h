@@ -27,6 +27,7 @@
 #include "play/LevelInPlay.h"
 #include "progress/ChapterDownload.h"
 #include "progress/DailyChallenges.h"
+#include "progress/EventPlay.h"
 #include "progress/GameSettings.h"
 #include "progress/Launch.h"
 #include "progress/LevelGrids.h"
@@ -61,6 +62,7 @@ class GameManager : public Component, public GameScreens, public LevelHost {
     LevelResults m_results {*this, m_grids, m_coins};
     Launch m_launch {*this, m_grids, m_locks, m_navigation, m_settings, m_coins};
     DailyChallenges m_daily {*this, *this, m_level, m_navigation, m_grids};
+    EventPlay m_events {*this, m_level, m_navigation};
 
 public:
     static GameManager* Instance;
@@ -85,7 +87,7 @@ public:
     void backToLevelGrid() { m_navigation.backToLevelGrid(); }
     void btnExitGame() { m_navigation.btnExitGame(); }
     void btnDailyChallenges() { m_daily.btnDailyChallenges(); }
-    void btnEvents() { m_navigation.btnEvents(); }
+    void btnEvents() { m_events.btnEvents(); }
     void handleEscape() { m_navigation.handleEscape(); } // the system back key (run by BackKeyHandler)
     bool levelSelectionShowing() const { return m_navigation.levelSelectionShowing(); }
     bool settingsDrawerOpen() const { return m_navigation.settingsDrawerOpen(); }
@@ -147,9 +149,25 @@ public:
     void gotoCalendarMonth(int pageID) { m_daily.gotoCalendarMonth(pageID); }
     void btnAwardsPanel() { m_daily.btnAwardsPanel(); }
     void btnDailyAwards() { m_daily.btnDailyAwards(); }
-    void btnEventAwards() { m_daily.btnEventAwards(); }
+    // The awards panel's event tab, and the event awards (also the events screen's button).
+    void btnEventAwards()
+    {
+        m_daily.btnEventAwards();
+        m_events.btnEventAwards();
+    }
     DailyChallenges& daily() { return m_daily; }
     CalendarManager*& lastCalender = m_daily.lastCalender;
+
+    // ==== The seasonal event ====
+    void btnEventTutorial() { m_events.btnEventTutorial(); }
+    void playEvent() { m_events.playEvent(); }
+    void OpenLevelEvent(const std::string& filename) { m_events.OpenLevelEvent(filename); }
+    void playEventAgain() { m_events.playEventAgain(); }
+    void getEventsData() { m_events.getEventsData(); }
+    bool& eventStarted = m_events.eventStarted;
+    GameObject*& EventTutorialPanel = m_events.EventTutorialPanel;
+    GameObject*& EventPlayButton = m_events.EventPlayButton;
+    GameObject*& EventPlayAginButton = m_events.EventPlayAginButton;
 
     // ==== Content ====
     // Seeds missing remote-configuration keys with their defaults (never overwrites).

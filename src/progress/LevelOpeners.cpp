@@ -11,6 +11,7 @@
 #include "play/DownloadFile.h"
 #include "play/InternalLevels.h"
 #include "play/LevelInPlay.h"
+#include "progress/GameManager.h"
 #include "progress/GameSettings.h"
 #include "progress/LevelGrids.h"
 #include "progress/LevelLocks.h"
@@ -155,8 +156,8 @@ void LevelOpeners::btnRestart()
     } else if (type == "DailyChallenge") {
         m_level.restarted = true; // the game manager reopens the day's level, without an interstitial
     } else if (type == "Event") {
-        // FIXME: a restarted event level does not reopen it.
-        logInfo("restart: the events reopen " + m_level.currentEventName + " (OpenLevelEvent)");
+        if (GameManager::Instance)
+            GameManager::Instance->OpenLevelEvent(m_level.currentEventName);
     }
 }
 

@@ -210,12 +210,6 @@ void Navigation::btnDailyChallenges()
         openDailyPanel();
 }
 
-void Navigation::btnEvents()
-{
-    playClick();
-    setShown(m_screens.EventsPanel, true);
-}
-
 void Navigation::handleEscape()
 {
     GameScreens& s = m_screens;

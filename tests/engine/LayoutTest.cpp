@@ -100,21 +100,21 @@ TEST(Layout, RepeatValuesReachComponentFields)
     ASSERT_TRUE(layout.loadText(R"({"objects": [
         {"name": "Page{p}", "repeat": {"var": "p", "from": 0, "count": 3},
          "components": [{"type": "TestOffset",
-                         "fields": {"month": "{2-p}", "title": "Page {p + 1}", "plain": 7, "text": "no braces"}}]}
+                         "fields": {"month": "{2-p}", "title": "Page {p + 1}", "plain": 7,
+                                    "json": "{\"a\":{\"b\":1}}"}}]}
       ]})", "pages.json").ok());
     ASSERT_TRUE(layout.build().ok());
     struct Row {
         const char* page;
         int month;
-        const char* title;
     };
-    for (const Row& r : {Row {"Page0", 2, "Page 1"}, Row {"Page2", 0, "Page 3"}}) {
+    for (const Row& r : {Row {"Page0", 2}, Row {"Page2", 0}}) {
         const nlohmann::json& f = scene.find(r.page)->getComponent<Offset>()->got;
         ASSERT_TRUE(f["month"].is_number_integer()) << r.page << ": a whole number becomes a number";
         EXPECT_EQ(f["month"].get<int>(), r.month);
-        EXPECT_EQ(f["title"], r.title);
+        EXPECT_EQ(f["title"], "Page {p + 1}") << "only a field that is wholly one {expr} is expanded";
         EXPECT_EQ(f["plain"], 7);
-        EXPECT_EQ(f["text"], "no braces");
+        EXPECT_EQ(f["json"], R"({"a":{"b":1}})") << "a JSON text stays as written";
     }
 }
 

@@ -156,7 +156,7 @@ TEST_F(Installed, EveryFileIsInItsUsualPlace)
     const std::string app = kAppId;
     const std::vector<std::string> files = {"bin/spotdiff", "bin/spotdiff-levelgen", "bin/spotdiff-content", "share/spotdiff/layout/00_palette.json",
                              "share/spotdiff/layout/content_area.json", "share/spotdiff/sounds/click.wav",
-                             "share/spotdiff/music/normal.wav", "share/spotdiff/icon.png",
+                             "share/spotdiff/music/normal.ogg", "share/spotdiff/icon.png",
                              "share/applications/" + app + ".desktop", "share/metainfo/" + app + ".metainfo.xml",
                              "share/icons/hicolor/scalable/apps/" + app + ".svg", "share/man/man6/spotdiff.6.gz",
                              "share/man/man6/spotdiff-levelgen.6.gz", "share/man/man6/spotdiff-content.6.gz", "share/doc/spotdiff/copyright",
@@ -171,7 +171,8 @@ TEST_F(Installed, EveryFileIsInItsUsualPlace)
     for (int n = 1; n <= 100; ++n) {
         auto folder = levels / std::to_string(n);
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Org.jpg") && std::filesystem::is_regular_file(folder / "Diff.png") &&
-                    std::filesystem::is_regular_file(folder / (std::to_string(n) + ".json")))
+                    std::filesystem::is_regular_file(folder / (std::to_string(n) + ".json")) &&
+                    std::filesystem::is_regular_file(folder / "Thumb.jpg"))
             << "level " << n;
     }
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {

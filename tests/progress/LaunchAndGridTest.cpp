@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "platform/Scene.h"
 #include "platform/ScrollArea.h"
+#include "platform/sdl/PngWriter.h"
 #include "progress/GameManager.h"
 #include "progress/ThumbnailLoader.h"
 #include "services/AdsManager.h"
@@ -255,6 +256,24 @@ TEST(Thumbnails, DecodedAFewPerFrameInViewFirstNeverUnderTheirCover)
     gm->LevelsScroller->rect().anchoredPosition.y += viewTop - (chapter4.y + chapter4.h);
     h.frames(1);
     EXPECT_TRUE(decoded(71));
+}
+
+TEST(Thumbnails, ABuiltInLevelShowsItsShippedThumbnailAndWithoutOneItsPicture)
+{
+    // Level 1 ships a thumbnail, level 2 does not; they differ in size and colour from the pictures.
+    LevelFixture levels({1, 2});
+    std::vector<std::uint32_t> pixels(32 * 22, 0xFF33AA55u);
+    ASSERT_TRUE(PngWriter::writeRgb(levels.dir() / "Levels_Internal/1/Thumb.jpg", pixels.data(), 32, 22, 32 * 4));
+    GameHarness h(levels.options());
+    ASSERT_TRUE(h.tap("btnPlay"));
+    h.frames(2);
+    auto shown = [&](int n) {
+        return h.scene().findIncludingInactive("btnLevel" + std::to_string(n))->child(0)->child(0)->image()->picture;
+    };
+    ASSERT_TRUE(shown(1) && shown(2));
+    EXPECT_EQ(shown(1)->width(), 32) << "the shipped thumbnail, not the picture";
+    EXPECT_EQ(shown(1)->height(), 22);
+    EXPECT_EQ(shown(2)->width(), 64) << "no thumbnail: the level's picture";
 }
 
 TEST(ChapterHeader, NamesTheChapterScrolledThrough)

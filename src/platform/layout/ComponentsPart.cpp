@@ -9,15 +9,19 @@ namespace {
 
 using json = nlohmann::json;
 
-// A field's text takes the "{expr}" values of a repeat like any other text ("{11-p}"); a text that
-// becomes a whole number is that number.
+// A field whose whole text is one "{expr}" ("{11-p}") takes the value of a repeat's expression,
+// as a number when it is a whole number. Any other text, JSON texts included, stays as written.
 json expandFields(const json& fields, const LayoutContext& context)
 {
     json out = fields;
-    if (!out.is_object())
+    if (!out.is_object() || context.vars().empty())
         return out;
     for (auto& [name, value] : out.items()) {
-        if (!value.is_string() || value.get<std::string>().find('{') == std::string::npos)
+        if (!value.is_string())
+            continue;
+        const std::string& raw = value.get_ref<const std::string&>();
+        if (raw.size() < 3 || raw.front() != '{' || raw.back() != '}' ||
+            raw.find_first_of("{}\"", 1) != raw.size() - 1)
             continue;
         std::string text = context.string(value, "fields");
         long long number = 0;

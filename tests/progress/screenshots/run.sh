@@ -2,7 +2,7 @@
 # Runs screenshot scripts headless, each on a fresh data folder, once in the normal and once in the
 # dark theme. The PNGs land in OUT/light and OUT/dark. A script line "# seed KEY VALUE" writes
 # that integer into the store before the run (the key is everything before the last word, so it
-# may hold spaces: "# seed March 2027 2"); "# now YYYY-MM-DDTHH:MM" fixes the game's clock.
+# may hold spaces: "# seed March 2027 2"); "# now YYYY-MM-DDTHH:MM" runs it at that time.
 #   tests/progress/screenshots/run.sh BUILD OUT [SCRIPT.txt ...]
 # Without scripts it runs those of tests/progress/screenshots and tests/play/screenshots.
 set -eu
@@ -29,8 +29,9 @@ for theme in 0 1; do
         sed -n 's/^# seed \(.*\) \([^ ]*\)$/\1\t\2/p' "$script" | while IFS="$(printf '\t')" read -r key value; do
             "$game" prefs --data-dir "$data" set "$key" "$value" > /dev/null
         done
-        now=$(sed -n 's/^# now \(.*\)$/\1/p' "$script")
-        if ! (cd "$dir" && "$game" --headless --fixed-step --data-dir "$data" ${now:+--now "$now"} --script "$script"); then
+        now=$(sed -n 's/^# now \([^ ]*\)$/--now \1/p' "$script")
+        # shellcheck disable=SC2086
+        if ! (cd "$dir" && "$game" --headless --fixed-step --data-dir "$data" $now --script "$script"); then
             echo "FAILED: $script (ThemeID $theme)" >&2
             status=1
         fi
