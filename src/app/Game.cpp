@@ -15,6 +15,7 @@
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/SystemClock.h"
 #include "daily/CacheNames.h"
+#include "daily/DailyChallengeDownloads.h"
 #include "daily/EventFileDownloads.h"
 #include "daily/Registry.h"
 #include "play/Registry.h"
@@ -36,6 +37,29 @@
 namespace spotdiff {
 
 namespace {
+
+// The daily challenges' screens ask the download tasks for a day, and the tasks hand every file
+// that may complete a day to the screens' availability checks.
+void connectDailyChallenges()
+{
+    DailyChallengeDownloads* downloads = DailyChallengeDownloads::Instance;
+    GameManager* game = GameManager::Instance;
+    if (!downloads || !game)
+        return;
+    downloads->availabilityCheck = [](const std::string& filename, bool main) {
+        if (GameManager* g = GameManager::Instance) {
+            if (main)
+                g->checkDailyChallengeAvailableMain(filename);
+            else
+                g->checkDailyChallengeAvailableCalender(filename);
+        }
+    };
+    game->daily().fetchDay = [](const daily::Day& day, bool main) {
+        if (DailyChallengeDownloads* d = DailyChallengeDownloads::Instance)
+            d->downloadDay(LocalDateTime {day.year, day.month, day.day}, main);
+    };
+}
+
 
 void registerComponents()
 {
@@ -236,6 +260,7 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
         return R::failure(s.error());
     if (Status s = game->m_layout->build(); !s)
         return R::failure(s.error());
+    connectDailyChallenges();
 
     if (!o.script.empty()) {
         auto script = ScriptRunner::load(o.script);

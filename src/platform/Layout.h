@@ -9,7 +9,8 @@
 // "components" (game behaviour by registered type, with "fields" and "refs"), "children", "use" (a
 // template, with the other keys as overrides: parts merge key by key, children are appended) and
 // "repeat" ({"var": "k", "from": 1, "count": 27}: the object is made count times, and "{expr}" in
-// its texts is replaced by the value of expr, e.g. "Chapter{k}", "btnLevel{(k-1)*20+j}").
+// its texts is replaced by the value of expr, e.g. "Chapter{k}", "btnLevel{(k-1)*20+j}"; a
+// component field that is wholly one "{expr}" too, as a number when it is a whole number).
 //
 // References (layout/LayoutBinder.h): a component declares its fields with FieldBinder; a field
 // binds to the object of the same name (or the name its "refs" give). Button actions bind by name

@@ -48,7 +48,13 @@ void GameManager::bindActions()
         {"btnTutorial", &GameManager::btnTutorial},
         {"btnExitGame", &GameManager::btnExitGame},
         {"btnDailyChallenges", &GameManager::btnDailyChallenges},
-        {"btnAwards", &GameManager::btnAwards},
+        {"btnAwards", &GameManager::btnAwardsPanel},
+        {"btnAwardsPanel", &GameManager::btnAwardsPanel},
+        {"btnDailyAwards", &GameManager::btnDailyAwards},
+        {"btnEventAwards", &GameManager::btnEventAwards},
+        {"OpenLevelDailyChallenge", &GameManager::OpenLevelDailyChallenge},
+        {"ResetTodaysDate", &GameManager::ResetTodaysDate},
+        {"HideDailyChallengePopUp", &GameManager::HideDailyChallengePopUp},
         {"btnEvents", &GameManager::btnEvents},
         {"btnEventTutorial", &GameManager::btnEventTutorial},
         {"playEvent", &GameManager::playEvent},
@@ -84,6 +90,13 @@ void GameManager::bindActions()
     bindAction("LeaveGameNo", [this] { m_navigation.LeaveGameNo(); });
     bindAction("btnSupportPage", [this] { m_coins.btnSupportPage(); });
     bindAction("btnNextDailyChallenge", [this] { m_navigation.btnNextDailyChallenge(); });
+    bindAction("showPopUp", [this] { m_daily.showPopUp(); });
+    bindAction("showButton", [this] { m_daily.showButton(); });
+    bindAction("playTodaysChallenge", [this] { m_daily.playToday(); });
+    bindAction("btnCalendarPrev", [this] { m_daily.btnCalendarStep(-1); });
+    bindAction("btnCalendarNext", [this] { m_daily.btnCalendarStep(1); });
+    bindAction("btnCalendarDot", [this] { m_daily.btnCalendarDot(); });
+    m_navigation.openDailyPanel = [this] { m_daily.btnDailyChallenges(); };
     bindAction("closeEventAwards", [this] { m_events.closeEventAwards(); });
     bindAction("showPostcard", [this] { m_events.showPostcard(); });
     bindAction("hidePostcard", [this] { m_events.hidePostcard(); });
@@ -92,6 +105,7 @@ void GameManager::bindActions()
 void GameManager::declareFields(FieldBinder& binder)
 {
     declareScreenFields(binder);
+    m_daily.declareFields(binder);
     m_events.declareFields(binder);
 }
 
@@ -102,7 +116,25 @@ void GameManager::awake()
     m_level.awake();
 }
 
-void GameManager::start() { m_launch.startScreens(); }
+void GameManager::start()
+{
+    m_launch.startScreens();
+    m_daily.start();
+}
+
+void GameManager::btnRestart()
+{
+    m_openers.btnRestart();
+    if (leveltype == "DailyChallenge")
+        m_daily.OpenLevelDailyChallenge(); // restarted is set: no interstitial this time
+}
+
+void GameManager::levelCompleted(const LevelInPlay& level)
+{
+    m_results.levelCompleted(level);
+    if (level.leveltype == "DailyChallenge" && !level.isTutorial)
+        m_daily.dailyCompleted();
+}
 
 void GameManager::update()
 {

@@ -12,6 +12,7 @@
 //   CoinsAndRating   coins, rate prompts, store links
 //   LevelResults     what a completed or failed level leaves behind
 //   Launch           the seeding and labels of a launch
+//   DailyChallenges  the main menu's daily slots and pop-up, the calendar, a day's level, awards
 // It answers the level's LevelHost, which is how play reaches the screens around it.
 #include "core/ContentFiles.h"
 #include "core/GameScreens.h"
@@ -25,6 +26,7 @@
 #include "play/LevelHost.h"
 #include "play/LevelInPlay.h"
 #include "progress/ChapterDownload.h"
+#include "progress/DailyChallenges.h"
 #include "progress/EventPlay.h"
 #include "progress/GameSettings.h"
 #include "progress/Launch.h"
@@ -59,6 +61,7 @@ class GameManager : public Component, public GameScreens, public LevelHost {
     ChapterDownload m_download {*this, *this, m_navigation};
     LevelResults m_results {*this, m_grids, m_coins};
     Launch m_launch {*this, m_grids, m_locks, m_navigation, m_settings, m_coins};
+    DailyChallenges m_daily {*this, *this, m_level, m_navigation, m_grids};
     EventPlay m_events {*this, m_level, m_navigation};
 
 public:
@@ -83,8 +86,7 @@ public:
     void btnMain() { m_navigation.btnMain(); }
     void backToLevelGrid() { m_navigation.backToLevelGrid(); }
     void btnExitGame() { m_navigation.btnExitGame(); }
-    void btnDailyChallenges() { m_navigation.btnDailyChallenges(); }
-    void btnAwards() { m_navigation.btnAwards(); }
+    void btnDailyChallenges() { m_daily.btnDailyChallenges(); }
     void btnEvents() { m_events.btnEvents(); }
     void handleEscape() { m_navigation.handleEscape(); } // the system back key (run by BackKeyHandler)
     bool levelSelectionShowing() const { return m_navigation.levelSelectionShowing(); }
@@ -119,7 +121,7 @@ public:
     void openInternalLevel(int levelNumber) { m_openers.openInternalLevel(levelNumber); }
     void OpenLevel(int levelNumber) { m_openers.OpenLevel(levelNumber); }
     void btnNext() { m_openers.btnNext(); }
-    void btnRestart() { m_openers.btnRestart(); }
+    void btnRestart();
     void btnTutorial() { m_openers.btnTutorial(); }
 
     // ==== Chapter download ====
@@ -132,13 +134,36 @@ public:
     int& catEndID = m_download.catEndID;
     float& sessionTimeoutTime = m_download.sessionTimeoutTime;
 
+    // ==== Daily challenges and awards ====
+    void DownloadDailyChallenge(const daily::Day& date, bool main) { m_daily.DownloadDailyChallenge(date, main); }
+    void checkDailyChallengeAvailableMain(const std::string& file) { m_daily.checkDailyChallengeAvailableMain(file); }
+    void checkDailyChallengeAvailableCalender(const std::string& file)
+    {
+        m_daily.checkDailyChallengeAvailableCalender(file);
+    }
+    void OpenLevelDailyChallenge() { m_daily.OpenLevelDailyChallenge(); }
+    void ResetTodaysDate() { m_daily.ResetTodaysDate(); }
+    void HideDailyChallengePopUp() { m_daily.HideDailyChallengePopUp(); }
+    void btnNextDailyChallenge() { m_navigation.btnNextDailyChallenge(); }
+    void dayChosen(const daily::Day& day) { m_daily.dayChosen(day); }
+    void gotoCalendarMonth(int pageID) { m_daily.gotoCalendarMonth(pageID); }
+    void btnAwardsPanel() { m_daily.btnAwardsPanel(); }
+    void btnDailyAwards() { m_daily.btnDailyAwards(); }
+    // The awards panel's event tab, and the event awards (also the events screen's button).
+    void btnEventAwards()
+    {
+        m_daily.btnEventAwards();
+        m_events.btnEventAwards();
+    }
+    DailyChallenges& daily() { return m_daily; }
+    CalendarManager*& lastCalender = m_daily.lastCalender;
+
     // ==== The seasonal event ====
     void btnEventTutorial() { m_events.btnEventTutorial(); }
     void playEvent() { m_events.playEvent(); }
     void OpenLevelEvent(const std::string& filename) { m_events.OpenLevelEvent(filename); }
     void playEventAgain() { m_events.playEventAgain(); }
     void getEventsData() { m_events.getEventsData(); }
-    void btnEventAwards() { m_events.btnEventAwards(); }
     bool& eventStarted = m_events.eventStarted;
     GameObject*& EventTutorialPanel = m_events.EventTutorialPanel;
     GameObject*& EventPlayButton = m_events.EventPlayButton;
@@ -245,7 +270,7 @@ public:
 
     // ==== LevelHost: what the level in play reports ====
     void levelShown() override { m_navigation.showGameScreen(); }
-    void levelCompleted(const LevelInPlay& level) override { m_results.levelCompleted(level); }
+    void levelCompleted(const LevelInPlay& level) override;
     void levelFailed(const LevelInPlay& level) override { m_results.levelFailed(level); }
     void levelReset() override { m_grids.UpdateLevelData(false); }
 

@@ -164,9 +164,7 @@ void LevelOpeners::btnRestart()
     } else if (type == "Server") {
         OpenLevel(m_level.selectedlevel);
     } else if (type == "DailyChallenge") {
-        m_level.restarted = true;
-        // FIXME: a restarted daily challenge does not reopen the day's level.
-        logInfo("restart: the daily challenges reopen the day's level (OpenLevelDailyChallenge)");
+        m_level.restarted = true; // the game manager reopens the day's level, without an interstitial
     } else if (type == "Event") {
         if (GameManager::Instance)
             GameManager::Instance->OpenLevelEvent(m_level.currentEventName);

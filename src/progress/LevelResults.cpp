@@ -65,7 +65,6 @@ void LevelResults::levelCompleted(const LevelInPlay& level)
             prefs::setInt(level.currentMonthYear, prefs::getInt(level.currentMonthYear) + 1);
             prefs::setInt(keys::completed(day), keys::kSet);
         }
-        // FIXME: the calendar pages do not mark the completed day.
     } else if (type == "Event") {
         LogEvent("complete", "Event_" + level.currentEventName + "_Completed");
         showPanel(s.LevelCompletePanelDailyChallenge);

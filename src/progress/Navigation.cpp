@@ -171,11 +171,20 @@ void Navigation::cancelExitLevel()
 
 void Navigation::btnNextDailyChallenge()
 {
-    // FIXME: the daily completion panel's Next leads to the main menu, not to the next day's level.
     m_level.ResetGameplay();
     setShown(m_screens.GameplayPanel, false);
-    setShown(m_screens.MainMenu, true);
-    m_level.leaveTutorial();
+    if (m_level.isTutorial) {
+        closeScreens();
+        setShown(m_screens.MainMenu, true);
+        btnPlay();
+        m_level.leaveTutorial();
+        return;
+    }
+    if (!shownNow(m_screens.EventsPanel)) {
+        btnDailyChallenges();
+        return;
+    }
+    // FIXME: after an event level the events panel stays; the event's completion is not looked at.
 }
 
 // =============================================================================================
@@ -195,23 +204,10 @@ void Navigation::LeaveGameNo()
     setShown(m_screens.LeaveGamePanel, false);
 }
 
-// FIXME: the daily challenges and the awards have no screens of their own: the daily entry
-// shows the daily screen's tab marks only, the awards a message.
 void Navigation::btnDailyChallenges()
 {
-    GameScreens& s = m_screens;
-    playClick();
-    setShown(s.MainActive, false);
-    setShown(s.DailyChallengeActive, true);
-    setGroupShown(s.DailyChallengePanel, true);
-    if (!s.DailyChallengePanel)
-        showMessage("Daily challenges are coming soon.");
-}
-
-void Navigation::btnAwards()
-{
-    playClick();
-    showMessage("Awards are coming soon.");
+    if (openDailyPanel)
+        openDailyPanel();
 }
 
 void Navigation::handleEscape()

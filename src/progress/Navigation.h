@@ -2,6 +2,7 @@
 // Moving between the screens: the main menu, the level selection, the game screen and its
 // panels, the daily screen, the messages, and the system back key. The screens are switched here
 // and nowhere else.
+#include <functional>
 #include <string>
 
 namespace spotdiff {
@@ -28,10 +29,13 @@ public:
     void backToLevelGrid();
     void btnExitGame();
     void btnDailyChallenges();
-    void btnAwards();
+    void btnEvents();
     void LeaveGameNo();
-    // Leaves the daily completion panel for the main menu.
+    // Leaves the daily completion panel: the tutorial for the main menu, a daily challenge for the
+    // daily-challenge panel.
     void btnNextDailyChallenge();
+    // Opens the daily-challenge panel (the daily challenges' area answers it).
+    std::function<void()> openDailyPanel;
     // The system back key.
     void handleEscape();
 

@@ -2,7 +2,13 @@
 
 #include "platform/Layout.h"
 #include "progress/BackKeyHandler.h"
+#include "progress/BodyManager.h"
+#include "progress/ButtonManager.h"
+#include "progress/CalendarManager.h"
 #include "progress/CategoryNumberScroller.h"
+#include "progress/DailyChallengeAwardInfo.h"
+#include "progress/GotoMonth.h"
+#include "progress/HeaderManager.h"
 #include "progress/Decorations.h"
 #include "progress/EventChapterManager.h"
 #include "progress/EventsDownloader.h"
@@ -34,6 +40,12 @@ void registerProgressComponents(ComponentRegistry& registry)
     registry.add<EventChapterManager>("EventChapterManager");
     registry.add<StackLayout>("StackLayout");
     registry.add<ThumbnailLoader>("ThumbnailLoader");
+    registry.add<CalendarManager>("CalendarManager");
+    registry.add<BodyManager>("BodyManager");
+    registry.add<ButtonManager>("ButtonManager");
+    registry.add<HeaderManager>("HeaderManager");
+    registry.add<GotoMonth>("GotoMonth");
+    registry.add<DailyChallengeAwardInfo>("DailyChallengeAwardInfo");
 }
 
 } // namespace spotdiff

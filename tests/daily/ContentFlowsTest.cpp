@@ -116,6 +116,10 @@ TEST_F(ContentFlows, LaunchFetchesTodaysChallengeAndTheConfiguration)
     }
     EXPECT_EQ(h.prefs().getString("ShowBanner"), "") << "a member the file leaves out is stored empty";
     EXPECT_EQ(s_nginx->requests("/Remote.json"), 1);
+    for (const char* slot : {"1", "2"}) {
+        EXPECT_TRUE(h.isShown(std::string("DailyChallengeImageMain") + slot)) << "the slots show the day";
+        EXPECT_FALSE(h.isShown(std::string("DailyChallengeLoaderMain") + slot));
+    }
 }
 
 TEST_F(ContentFlows, ADayWithAFailingFileKeepsNoneOfItsFiles)
@@ -125,6 +129,13 @@ TEST_F(ContentFlows, ADayWithAFailingFileKeepsNoneOfItsFiles)
     for (const char* ext : {".jpg", ".png", ".json"})
         EXPECT_FALSE(fs::exists(h.dataDir() / ("8_Mar_2027" + std::string(ext)))) << ext;
     EXPECT_TRUE(fs::exists(h.dataDir() / "Remote.json"));
+    for (const char* slot : {"1", "2"}) {
+        EXPECT_TRUE(h.isShown(std::string("DailyChallengeTextMain") + slot)) << "the slots say it failed";
+        EXPECT_FALSE(h.isShown(std::string("DailyChallengeLoaderMain") + slot));
+        EXPECT_FALSE(h.isShown(std::string("DailyChallengeImageMain") + slot));
+    }
+    h.seconds(1);
+    EXPECT_FALSE(h.isShown("DailyChallengePopup"));
 }
 
 TEST_F(ContentFlows, EventFilesLandUnderTheirTitlesAndNeverOutsideTheDataFolder)

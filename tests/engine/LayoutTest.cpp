@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace spotdiff {
 namespace {
@@ -83,6 +84,38 @@ TEST(Layout, RepeatTemplatesReferencesAndActions)
     GameObject& marker = layout.instantiate(*grid->Marker, *chapter2);
     EXPECT_EQ(marker.parent(), chapter2);
     EXPECT_EQ(scene.findAllWithTag("DiffButton").size(), 1u);
+}
+
+struct Offset : Component {
+    nlohmann::json got;
+    void configure(const nlohmann::json& fields) override { got = fields; }
+};
+
+TEST(Layout, RepeatValuesReachComponentFields)
+{
+    setLogQuiet(true);
+    ComponentRegistry::instance().add<Offset>("TestOffset");
+    Scene scene;
+    Layout layout(scene);
+    ASSERT_TRUE(layout.loadText(R"({"objects": [
+        {"name": "Page{p}", "repeat": {"var": "p", "from": 0, "count": 3},
+         "components": [{"type": "TestOffset",
+                         "fields": {"month": "{2-p}", "title": "Page {p + 1}", "plain": 7,
+                                    "json": "{\"a\":{\"b\":1}}"}}]}
+      ]})", "pages.json").ok());
+    ASSERT_TRUE(layout.build().ok());
+    struct Row {
+        const char* page;
+        int month;
+    };
+    for (const Row& r : {Row {"Page0", 2}, Row {"Page2", 0}}) {
+        const nlohmann::json& f = scene.find(r.page)->getComponent<Offset>()->got;
+        ASSERT_TRUE(f["month"].is_number_integer()) << r.page << ": a whole number becomes a number";
+        EXPECT_EQ(f["month"].get<int>(), r.month);
+        EXPECT_EQ(f["title"], "Page {p + 1}") << "only a field that is wholly one {expr} is expanded";
+        EXPECT_EQ(f["plain"], 7);
+        EXPECT_EQ(f["json"], R"({"a":{"b":1}})") << "a JSON text stays as written";
+    }
 }
 
 struct ErrorCase {

@@ -238,7 +238,8 @@ TEST_F(DesktopServices, AKilledGameKeepsEventsOlderThanASecondAndTheSubcommandSu
     std::string binary = SPOTDIFF_BINARY;
     {
         // Real time: each frame takes its 1/60 s, so "a second" is a second of the clock.
-        Child game({binary, "--headless", "--now", "2026-12-24T10:00", "--data-dir", data.string(), "--script",
+        // Offline: no daily challenge arrives, so no launch pop-up covers the menu the script taps.
+        Child game({binary, "--headless", "--offline", "--now", "2026-12-24T10:00", "--data-dir", data.string(), "--script",
                     script("first.txt", std::string(kCompleteLevel2) + "wait 60\n").string()},
                    environment(levels.dir()));
         ASSERT_TRUE(game.waitForLine("progression complete Level_2_Completed", 30s)) << game.output;
@@ -252,7 +253,7 @@ TEST_F(DesktopServices, AKilledGameKeepsEventsOlderThanASecondAndTheSubcommandSu
     EXPECT_EQ(nlohmann::json::parse(afterKill[1])["name"], "Level_2_Completed");
 
     // A second run plays both levels again and fails the second; its events follow in order.
-    RunResult second = runShell(shellEnvironment(levels.dir()) + " " + binary + " --headless --fixed-step --data-dir " +
+    RunResult second = runShell(shellEnvironment(levels.dir()) + " " + binary + " --headless --offline --fixed-step --data-dir " +
                                 data.string() + " --script " +
                                 script("second.txt", std::string(kCompleteLevel2) + kFailLevel3).string());
     ASSERT_EQ(second.exitCode, 0) << second.output;

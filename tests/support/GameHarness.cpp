@@ -50,6 +50,8 @@ GameHarness::GameHarness(HarnessOptions options)
                 (void)store.value()->setString(key, std::get<std::string>(value));
         }
     }
+    for (auto& [name, source] : options.dataFiles)
+        std::filesystem::copy_file(source, m_dataDir / name, std::filesystem::copy_options::overwrite_existing);
     GameOptions o;
     o.dataDir = m_dataDir;
     o.configDir = m_dataDir / "config";

@@ -26,6 +26,8 @@ struct HarnessOptions {
     std::string now = "2026-12-24T10:00";
     // Written to the store before the game starts (a returning player's state).
     std::map<std::string, std::variant<int, std::string>> prefs;
+    // Copied into the data folder before the game starts: name there -> file to copy.
+    std::map<std::string, std::filesystem::path> dataFiles;
     bool skipSplash = true;   // run the 5 s of the splash before the test starts
     bool developer = false;
     bool offline = true;

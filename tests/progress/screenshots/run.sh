@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs screenshot scripts headless, each on a fresh data folder, once in the normal and once in the
 # dark theme. The PNGs land in OUT/light and OUT/dark. A script line "# seed KEY VALUE" writes
-# that integer into the store before the run; "# now YYYY-MM-DDTHH:MM" runs it at that time;
+# that integer into the store before the run (the key is everything before the last word, so it
+# may hold spaces: "# seed March 2027 2"); "# now YYYY-MM-DDTHH:MM" runs it at that time;
 # "# file-level N" puts a file level N (a copy of built-in level 1) into the data folder.
 #   tests/progress/screenshots/run.sh BUILD OUT [SCRIPT.txt ...]
 # Without scripts it runs those of tests/progress/screenshots and tests/play/screenshots.
@@ -26,7 +27,7 @@ for theme in 0 1; do
         rm -rf "$data"
         "$game" prefs --data-dir "$data" set ThemeID "$theme" > /dev/null
         # A script may seed the store first: lines "# seed KEY VALUE".
-        sed -n 's/^# seed \([^ ]*\) \(.*\)$/\1 \2/p' "$script" | while read -r key value; do
+        sed -n 's/^# seed \(.*\) \([^ ]*\)$/\1\t\2/p' "$script" | while IFS="$(printf '\t')" read -r key value; do
             "$game" prefs --data-dir "$data" set "$key" "$value" > /dev/null
         done
         now=$(sed -n 's/^# now \([^ ]*\)$/--now \1/p' "$script")
