@@ -20,6 +20,7 @@
 #include "play/Registry.h"
 #include "progress/EventFiles.h"
 #include "progress/EventsDownloader.h"
+#include "progress/GameManager.h"
 #include "progress/Registry.h"
 #include "services/Registry.h"
 
@@ -178,7 +179,13 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
     game->m_prefs = std::move(store.value());
     // A frame never waits for the store: writes another process holds up are queued and retried.
     game->m_prefs->setWriteMode(PreferenceStore::WriteMode::Queue);
-    game->m_prefs->setSaveFailedCallback([](const std::string& why) { logError("progress could not be saved: " + why); });
+    // The player hears of it once; the writes stay queued and are retried, so nothing is lost if the
+    // store recovers (a disk with room again, another process letting go of its lock).
+    game->m_prefs->setSaveFailedCallback([](const std::string& why) {
+        logError("progress could not be saved: " + why);
+        if (GameManager::Instance)
+            GameManager::Instance->showMessage(kProgressNotSavedMessage);
+    });
 
     BackendOptions backendOptions;
     backendOptions.mode = o.headless ? WindowMode::Headless : WindowMode::Windowed;

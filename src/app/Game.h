@@ -20,6 +20,10 @@ namespace spotdiff {
 
 struct Settings;
 
+// Shown once when the store has refused the game's writes for a while (a full disk, a lock held elsewhere).
+inline constexpr const char* kProgressNotSavedMessage =
+    "Your progress could not be saved. Check that the disk has room; the game keeps trying.";
+
 class Game {
 public:
     // layers: the service layers to run on; each one left empty gets its desktop implementation.

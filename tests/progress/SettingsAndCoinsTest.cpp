@@ -13,14 +13,19 @@
 #include "progress/GameManager.h"
 #include "progress/MusicSelector.h"
 #include "progress/ThemeManager.h"
+#include "app/Game.h"
 #include "services/AdsManager.h"
 #include "support/TestHttpServer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <limits>
 
 namespace spotdiff::test {
@@ -358,6 +363,58 @@ TEST(StoreLinks, MoreGamesOpensTheDevelopersPage)
     h.tap("btnSettingsMain");
     h.tap("btnMoreGames");
     EXPECT_EQ(h.system().lastUrl(), Settings::get().developerUrlAndroid);
+}
+
+} // namespace
+} // namespace spotdiff::test
+
+namespace spotdiff::test {
+namespace {
+
+// Another process holding the store's write lock: the game's writes are queued, the player is told once
+// after a while, and everything reaches the file when the lock goes.
+TEST(SavingProgress, AStoreThatRefusesWritesIsReportedOnceAndLosesNothing)
+{
+    GameHarness h;
+    h.prefs().setGiveUpAfter(std::chrono::milliseconds(100));
+    const std::filesystem::path file = h.dataDir() / "prefs.sqlite";
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    auto framesUntil = [&](auto done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            h.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    h.tap("btnSettingsMain");
+    ASSERT_TRUE(h.tap("btnSound"));
+    EXPECT_EQ(h.prefs().getInt("Sound"), 1) << "the game reads its own write while it waits";
+    ASSERT_TRUE(framesUntil([&] { return h.isShown("MessagePanel"); }));
+    EXPECT_EQ(h.text("MessageText"), kProgressNotSavedMessage);
+    ASSERT_TRUE(h.tap("HideMessagePanel"));
+    ASSERT_TRUE(h.tap("btnMusic"));
+    h.seconds(0.5f);
+    EXPECT_FALSE(h.isShown("MessagePanel")) << "the player hears of it once";
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(framesUntil([&] { return h.prefs().queuedWrites() == 0; }));
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    int stored = 0;
+    sqlite3_exec(
+        reader, "SELECT COUNT(*) FROM prefs WHERE (key='Sound' AND value=1) OR (key='Music' AND value=1)",
+        [](void* out, int, char** values, char**) {
+            *static_cast<int*>(out) = std::atoi(values[0]);
+            return 0;
+        },
+        &stored, nullptr);
+    sqlite3_close(reader);
+    EXPECT_EQ(stored, 2);
 }
 
 } // namespace
