@@ -12,6 +12,8 @@
 #include "play/SoundManager.h"
 #include "services/AdsManager.h"
 
+#include <cmath>
+
 namespace spotdiff {
 
 namespace {
@@ -78,11 +80,7 @@ void Hints::callHint()
     m_level.make(*s.HintAnim, *p, m->localPosition());
     m_level.make(*s.HintAnim, *q, t->localPosition());
     setShown(s.HintPanel, true);
-    if (s.HintPosObj) {
-        Vec2 a = m->worldPosition();
-        Vec2 b = t->worldPosition();
-        s.HintPosObj->setWorldPosition({a.x, a.y + (b.y - a.y) * 0.5f});
-    }
+    followRings();
     int left = prefs::getInt(keys::kHintCounter);
     if (!m_level.isTutorial) {
         left -= 1;
@@ -136,6 +134,41 @@ void Hints::GenHandZoomAnim()
         hand2.setName("HandZoom");
         keepCaptionInside(hand2);
     }
+}
+
+void Hints::followRings()
+{
+    GameScreens& s = m_level.screens();
+    GameObject* line = s.HintPosObj;
+    if (!line || !line->parent() || !shownNow(s.HintPanel))
+        return;
+    GameObject* ring1 = nullptr;
+    GameObject* ring2 = nullptr;
+    for (GameObject* mark : m_level.owner().scene().findAllWithTag("HintAnim")) {
+        if (mark->parent() && mark->parent() == s.Picture1Content)
+            ring1 = mark;
+        else if (mark->parent() && mark->parent() == s.Picture2Content)
+            ring2 = mark;
+    }
+    // A ring is in view when its centre lies inside the clipping frame its picture sits in.
+    auto inView = [](GameObject* ring) {
+        GameObject* frame = ring ? ring->parent()->parent() : nullptr;
+        return frame && frame->worldBounds().contains(ring->worldPosition());
+    };
+    bool visible = inView(ring1) && inView(ring2);
+    if (line->activeSelf() != visible)
+        line->setActive(visible);
+    if (!visible)
+        return;
+    GameObject& panel = *line->parent();
+    Vec2 a = panel.worldToLocal(ring1->worldPosition());
+    Vec2 b = panel.worldToLocal(ring2->worldPosition());
+    Vec2 d = b - a;
+    RectTransform& r = line->rect();
+    r.sizeDelta.y = std::sqrt(d.x * d.x + d.y * d.y);
+    // The line stands upright at rotation 0; turned so that its length runs from a to b.
+    r.rotation = std::atan2(-d.x, d.y) * 180.f / 3.14159265358979f;
+    line->setLocalPosition((a + b) * 0.5f);
 }
 
 void Hints::endHint()

@@ -18,6 +18,9 @@ public:
     void endHint();
     // The developer key H: one more hint, used at once.
     void developerKey();
+    // The line between the two rings, laid each frame from where the rings are on screen now (the
+    // pictures zoom and pan); hidden while either ring is out of its picture's view.
+    void followRings();
 
 private:
     LevelInPlay& m_level;

@@ -67,6 +67,7 @@ void LevelInPlay::update()
 {
     hints.developerKey();
     zoom.updateLabels();
+    hints.followRings();
     lives.update();
 }
 

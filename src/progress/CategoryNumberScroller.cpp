@@ -24,13 +24,37 @@ void CategoryNumberScroller::awake()
     setProcess(m_number > 0);
 }
 
+bool CategoryNumberScroller::passedTheTop() const
+{
+    GameManager* gm = GameManager::Instance;
+    GameObject* chapter = gameObject().parent();
+    GameObject* list = chapter ? chapter->parent() : nullptr;
+    GameObject* view = gm && gm->LevelsScroller ? gm->LevelsScroller->parent() : nullptr;
+    if (!list || !view) // not in the level list: the title's own centre against the header line
+        return gameObject().worldPosition().y > gm->LevelSelectionStarCounter->worldPosition().y;
+    Rect viewBounds = view->worldBounds();
+    float top = viewBounds.y + viewBounds.h;
+    // The chapter is the one scrolled through once everything before it has left the view: the
+    // bottom of the shown chapter above it (the gap between them belongs to this one), or for the
+    // first chapter its own top, has reached the view's top edge.
+    GameObject* before = nullptr;
+    for (size_t i = 0; i < list->childCount() && list->child(i) != chapter; ++i)
+        if (list->child(i)->activeSelf())
+            before = list->child(i);
+    if (!before) {
+        Rect own = chapter->worldBounds();
+        return own.y + own.h >= top;
+    }
+    return before->worldBounds().y >= top;
+}
+
 void CategoryNumberScroller::update()
 {
     GameManager* gm = GameManager::Instance;
     if (!gm || !gm->LevelSelectionStarCounter || !gm->CategoryNumberTop)
         return;
     std::vector<int>& list = gm->CategoriesScrollerText;
-    bool above = gameObject().worldPosition().y > gm->LevelSelectionStarCounter->worldPosition().y;
+    bool above = passedTheTop();
     auto it = std::find(list.begin(), list.end(), m_number);
     auto setHeader = [&](int k) {
         if (Text* t = gm->CategoryNumberTop->text())

@@ -1,7 +1,7 @@
 #pragma once
 // On each chapter title of the level list: keeps the sticky header at the top of the list naming
-// the chapter being scrolled through ("Chapter 3" once the title of chapter 3 has passed above
-// the header line).
+// the chapter being scrolled through ("Chapter 3" from when the last row of chapter 2 has left the
+// top of the view, so chapter 3's title row is the top one).
 #include "platform/Component.h"
 
 namespace spotdiff {
@@ -12,6 +12,7 @@ public:
     void update() override;
 
 private:
+    bool passedTheTop() const;
     int m_number = 0;
 };
 

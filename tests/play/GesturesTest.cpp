@@ -397,6 +397,57 @@ TEST(Zoom, APinchOverTheSecondPictureKeepsItsSpotUnderTheFingersOnBoth)
     EXPECT_NEAR(inFrame1.y, inFrame2.y, 0.5f);
 }
 
+// The hint's line runs from ring centre to ring centre wherever zoom and pan put the rings, and
+// is hidden while a ring is out of its picture's view.
+TEST(Zoom, TheHintLineFollowsTheRingsThroughZoomAndPan)
+{
+    GameHarness h(player({{"HintCounter", 2}}));
+    Input::instance() = Input {};
+    openRecord(h, kThree);
+    ASSERT_TRUE(h.tap("btnHint"));
+    h.seconds(0.6f);
+    auto rings = tagged(h, "HintAnim");
+    ASSERT_EQ(rings.size(), 2u);
+    GameObject* line = gm().HintPosObj;
+    auto script = [](const char* command, Vec2 from, Vec2 to) {
+        return std::string(command) + " " + std::to_string(from.x) + " " + std::to_string(kCanvasHeight - from.y) + " "
+            + std::to_string(to.x) + " " + std::to_string(kCanvasHeight - to.y) + " 0.4\nwait 1\n";
+    };
+    auto expectJoined = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(line->activeInHierarchy());
+        float half = line->size().y / 2;
+        Vec2 ends[] = {line->localToWorld({0, half}), line->localToWorld({0, -half})};
+        Vec2 a = rings[0]->worldPosition(), b = rings[1]->worldPosition();
+        if (ends[0].y < ends[1].y)
+            std::swap(ends[0], ends[1]);
+        if (a.y < b.y)
+            std::swap(a, b);
+        EXPECT_NEAR(ends[0].x, a.x, 0.5f);
+        EXPECT_NEAR(ends[0].y, a.y, 0.5f);
+        EXPECT_NEAR(ends[1].x, b.x, 0.5f);
+        EXPECT_NEAR(ends[1].y, b.y, 0.5f);
+    };
+    expectJoined("unzoomed");
+
+    // Zoomed about a spot off the ring, the rings move and the line with them.
+    Vec2 ring1 = rings[0]->parent() == gm().Picture1Content ? rings[0]->worldPosition() : rings[1]->worldPosition();
+    ASSERT_EQ(h.runScript(pinchScript(ring1 + Vec2 {60, -40}, 2, 0.5f)), "");
+    ASSERT_GT(gm().Picture1->getComponent<ZoomView>()->currentZoom(), 1.5f);
+    expectJoined("zoomed");
+    Vec2 before = rings[0]->worldPosition();
+    ASSERT_EQ(h.runScript(script("drag", ring1 + Vec2 {60, -40}, ring1 + Vec2 {-40, -10})), "");
+    ASSERT_GT(std::abs(rings[0]->worldPosition().x - before.x), 5);
+    expectJoined("zoomed and panned");
+
+    // Zoomed further about the far corner of the pictures, the rings leave their views: no line.
+    Rect frame1 = gm().Picture1->worldBounds();
+    ASSERT_EQ(h.runScript(pinchScript({frame1.x + frame1.w - 60, frame1.y + 60}, 3, 0.5f)), "");
+    for (GameObject* ring : rings)
+        ASSERT_FALSE(ring->parent()->parent()->worldBounds().contains(ring->worldPosition()));
+    EXPECT_FALSE(line->activeInHierarchy());
+}
+
 } // namespace
 } // namespace spotdiff::test
 

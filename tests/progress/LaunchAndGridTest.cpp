@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace spotdiff::test {
 namespace {
@@ -379,27 +380,48 @@ TEST(ChapterHeader, NamesTheChapterScrolledThrough)
     GameHarness h;
     h.tap("btnPlay");
     GameManager* gm = GameManager::Instance;
-    auto* scroll = h.scene().findIncludingInactive("LevelsViewport")->getComponent<ScrollArea>();
-    auto titleY = [&](int k) {
-        return h.scene().findIncludingInactive("Chapter" + std::to_string(k))->findChild("ChapterTitle")->worldPosition().y;
-    };
-    float line = gm->LevelSelectionStarCounter->worldPosition().y;
+    GameObject* content = gm->LevelsScroller;
+    Rect view = content->parent()->worldBounds();
+    const float top = view.y + view.h;
+    auto chapter = [&](int k) { return h.scene().findIncludingInactive("Chapter" + std::to_string(k)); };
     EXPECT_TRUE(h.isShown("LevelSelectionStarCounter"));
     EXPECT_FALSE(h.isShown("CategoryNumberTop"));
-    // Move the list so that chapter 3's title is just above the line, then back below it.
-    GameObject* content = gm->LevelsScroller;
-    content->rect().anchoredPosition.y += line - titleY(3) + 10;
-    h.frames(1);
-    EXPECT_EQ(h.text("CategoryNumberTop"), "Chapter 3");
-    EXPECT_FALSE(h.isShown("LevelSelectionStarCounter"));
-    content->rect().anchoredPosition.y -= 20;
-    h.frames(1);
-    EXPECT_EQ(h.text("CategoryNumberTop"), "Chapter 2");
+
+    // The list moved so that an edge sits `shift` units above the view's top edge (below when negative).
+    auto place = [&](float edge, float shift) {
+        content->rect().anchoredPosition.y += top - edge + shift;
+        h.frames(1);
+    };
+    struct Case {
+        const char* what;
+        std::function<float()> edge;
+        float shift;
+        const char* header; // nullptr: the star counter instead
+    };
+    const Case cases[] = {
+        {"chapter 1's top just below the top", [&] { return chapter(1)->worldBounds().y + chapter(1)->worldBounds().h; }, -1, nullptr},
+        {"chapter 1's top at the top", [&] { return chapter(1)->worldBounds().y + chapter(1)->worldBounds().h; }, 0.05f, "Chapter 1"},
+        // Chapter 2's last row has left the view: chapter 3's title row is the top one, still under the header line.
+        {"chapter 2's bottom at the top", [&] { return chapter(2)->worldBounds().y; }, 0.05f, "Chapter 3"},
+        {"chapter 2's bottom just below the top", [&] { return chapter(2)->worldBounds().y; }, -1, "Chapter 2"},
+        {"chapter 3's title at the top", [&] { return chapter(3)->findChild("ChapterTitle")->worldBounds().y; }, 0, "Chapter 3"},
+        {"chapter 4's top at the top", [&] { return chapter(4)->worldBounds().y + chapter(4)->worldBounds().h; }, 0, "Chapter 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        place(c.edge(), c.shift);
+        if (c.header) {
+            EXPECT_EQ(h.text("CategoryNumberTop"), c.header);
+            EXPECT_FALSE(h.isShown("LevelSelectionStarCounter"));
+        } else {
+            EXPECT_FALSE(h.isShown("CategoryNumberTop"));
+            EXPECT_TRUE(h.isShown("LevelSelectionStarCounter"));
+        }
+    }
     content->rect().anchoredPosition = {0, 0};
     h.frames(1);
     EXPECT_TRUE(h.isShown("LevelSelectionStarCounter"));
     EXPECT_FALSE(h.isShown("CategoryNumberTop"));
-    (void)scroll;
 }
 
 TEST(ChapterDownload, AttemptTimesOutAndNeedsTheNetwork)

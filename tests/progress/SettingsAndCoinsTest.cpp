@@ -144,6 +144,38 @@ TEST(Settings, DrawerOpensAndClosesAndHidesAbout)
     EXPECT_FALSE(h.isShown("AboutUsPanel"));
 }
 
+// The about panel is a modal over the drawer: its backdrop covers the whole screen and takes the
+// taps meant for the rows behind it, and its card lies inside the screen.
+TEST(Settings, AboutDimsTheWholeScreenAndKeepsTapsFromTheDrawer)
+{
+    GameHarness h;
+    h.tap("btnSettingsMain");
+    h.seconds(0.5f);
+    ASSERT_TRUE(h.tap("btnAboutUs"));
+    GameObject* backdrop = h.shown("AboutUsPanel");
+    ASSERT_NE(backdrop, nullptr);
+    Rect screen = h.scene().findIncludingInactive("GameScreen")->worldBounds();
+    Rect dim = backdrop->worldBounds();
+    EXPECT_LE(dim.x, screen.x);
+    EXPECT_LE(dim.y, screen.y);
+    EXPECT_GE(dim.x + dim.w, screen.x + screen.w);
+    EXPECT_GE(dim.y + dim.h, screen.y + screen.h);
+    Rect card = h.shown("AboutUsCard")->worldBounds();
+    EXPECT_EQ(card.intersect(screen), card);
+
+    // The rows behind the backdrop do not answer.
+    int sound = h.prefs().getInt("Sound");
+    h.tapAt(h.shown("btnSound")->worldBounds().center());
+    h.seconds(0.5f);
+    EXPECT_EQ(h.prefs().getInt("Sound"), sound);
+    EXPECT_TRUE(h.isShown("AboutUsPanel"));
+    ASSERT_TRUE(h.tap("btnAboutUsClose"));
+    EXPECT_FALSE(h.isShown("AboutUsPanel"));
+    h.tapAt(h.shown("btnSound")->worldBounds().center());
+    h.seconds(0.5f);
+    EXPECT_NE(h.prefs().getInt("Sound"), sound);
+}
+
 TEST(Music, SeasonalUnlessTheConfigurationSaysFalse)
 {
     struct Case {
