@@ -160,6 +160,7 @@ void ScriptRunner::tick(Engine& engine, PreferenceStore* prefs)
         // Each ended fetch gets a frame so that its task runs (and may start more) before the next check.
         ContentDownloads* content = Services::get().content;
         if (content && content->inFlight() > 0) {
+            m_downloadsSettled = false;
             auto left = m_downloadDeadline - std::chrono::steady_clock::now();
             if (left <= std::chrono::steady_clock::duration::zero()) {
                 fail(m_commands[m_next - 1], std::to_string(content->inFlight()) + " download(s) still in flight");
@@ -167,6 +168,11 @@ void ScriptRunner::tick(Engine& engine, PreferenceStore* prefs)
             }
             content->waitForProgress(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left),
                                               std::chrono::milliseconds(250)));
+            return;
+        }
+        // The last fetch may have ended after this frame's tasks ran: one more frame lets its task act.
+        if (!m_downloadsSettled) {
+            m_downloadsSettled = true;
             return;
         }
         break;
@@ -227,6 +233,7 @@ bool ScriptRunner::startCommand(Engine& engine, PreferenceStore* prefs, const Co
         if (!c.args.empty())
             limit = number(0);
         m_busy = Busy::Downloads;
+        m_downloadsSettled = false;
         m_downloadDeadline = std::chrono::steady_clock::now() +
                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(limit));
         return false;

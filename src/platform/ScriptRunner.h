@@ -54,6 +54,7 @@ private:
     // A command that spans frames.
     enum class Busy { None, Wait, Frames, Release, Drag, Pinch, Downloads } m_busy = Busy::None;
     std::chrono::steady_clock::time_point m_downloadDeadline;
+    bool m_downloadsSettled = false; // a frame has run since the last fetch ended
     double m_until = 0;
     long long m_framesLeft = 0;
     Vec2 m_from, m_to, m_center;

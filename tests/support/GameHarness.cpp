@@ -110,15 +110,20 @@ bool GameHarness::waitDownloads(std::chrono::seconds limit)
     auto until = std::chrono::steady_clock::now() + limit;
     ContentDownloads& content = m_game->content();
     frames(1);
-    while (content.inFlight() > 0) {
-        auto left = until - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero())
-            return false;
-        content.waitForProgress(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left),
-                                         std::chrono::milliseconds(250)));
-        frames(1); // the tasks of what ended run, and may start more
+    for (;;) {
+        while (content.inFlight() > 0) {
+            auto left = until - std::chrono::steady_clock::now();
+            if (left <= std::chrono::steady_clock::duration::zero())
+                return false;
+            content.waitForProgress(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left),
+                                             std::chrono::milliseconds(250)));
+            frames(1); // the tasks of what ended run, and may start more
+        }
+        // The last fetch may have ended after that frame's tasks ran: one more frame lets its task act.
+        frames(1);
+        if (content.inFlight() == 0)
+            return true;
     }
-    return true;
 }
 
 GameObject* GameHarness::shown(const std::string& name) const
