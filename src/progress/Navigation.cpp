@@ -5,6 +5,7 @@
 #include "core/ObjectOps.h"
 #include "platform/Animator.h"
 #include "platform/Component.h"
+#include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/services/SystemServices.h"
 #include "play/LevelInPlay.h"
@@ -214,8 +215,12 @@ void Navigation::handleEscape()
 {
     GameScreens& s = m_screens;
     bool awardsOpen = animatorIn(s.AwardsPanel, "AwardsOpen");
+    // A pop-up of the level selection (the unlock offer, a message, a lock bubble) keeps the key from
+    // changing the screen under it, where it would be left standing over the main menu.
+    Scene& scene = s.MainMenu->scene();
+    bool gridPopUp = activeNow(s.UnlockLevelPanel) || activeNow(s.MessagePanel) || scene.findWithTag("Bubble");
     if (!activeNow(s.MainMenu) && levelSelectionShowing() && !settingsDrawerOpen() &&
-        !activeNow(s.DownloadCategoryLoader) && !awardsOpen) {
+        !activeNow(s.DownloadCategoryLoader) && !awardsOpen && !gridPopUp) {
         btnBack();
         return;
     }
@@ -225,8 +230,10 @@ void Navigation::handleEscape()
         btnBack();
         return;
     }
+    // The events screen's own pop-ups count as the daily pop-up does: the key leaves them alone.
+    bool eventPopUp = scene.find("EventTutorialPanel") || scene.find("EventAwardsPanel") || scene.find("PostcardViewer");
     if (activeNow(s.MainMenu) && !activeNow(s.DailyChallengePopup) && !activeNow(s.MessagePanel) &&
-        !settingsDrawerOpen() && !awardsOpen)
+        !settingsDrawerOpen() && !awardsOpen && !eventPopUp)
         setShown(s.LeaveGamePanel, true);
 }
 

@@ -154,6 +154,36 @@ TEST(BackKey, FollowsTheScreenThatShows)
     }
 }
 
+// A pop-up over the level selection or the events screen keeps Escape from changing the screen under it
+// (where the pop-up would be left standing over the main menu) or from asking to quit past it.
+TEST(BackKey, LeavesTheScreenAloneUnderItsPopUps)
+{
+    LevelFixture levels({4});
+    struct Case {
+        const char* name;
+        bool onGrid;     // else on the main menu (the events screen's pop-ups lie over it)
+        const char* popUp;
+    };
+    for (Case c : {Case {"message over the grid", true, "MessagePanel"},
+                   Case {"unlock offer over the grid", true, "UnlockLevelPanel"},
+                   Case {"event tutorial over the menu", false, "EventTutorialPanel"},
+                   Case {"event awards over the menu", false, "EventAwardsPanel"}}) {
+        SCOPED_TRACE(c.name);
+        GameHarness h(levels.options());
+        if (c.onGrid)
+            h.tap("btnPlay");
+        GameObject* popUp = h.scene().findIncludingInactive(c.popUp);
+        ASSERT_NE(popUp, nullptr);
+        for (GameObject* o = popUp; o; o = o->parent())
+            o->setActive(true);
+        h.frames(1);
+        h.key("Escape");
+        EXPECT_TRUE(h.isShown(c.popUp));
+        EXPECT_EQ(h.isShown("LevelSelection"), c.onGrid) << "the screen under the pop-up stays";
+        EXPECT_FALSE(h.isShown("LeaveGamePanel"));
+    }
+}
+
 TEST(Leaving, QuitAndStayOfTheLeaveGamePanel)
 {
     GameHarness h;
