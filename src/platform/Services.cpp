@@ -21,6 +21,8 @@ void Services::poll(double gameTime)
         http->poll();
     if (ads)
         ads->poll(gameTime);
+    if (secondAds)
+        secondAds->poll(gameTime);
     if (review)
         review->poll();
     if (notifications)

@@ -27,6 +27,7 @@ struct Services {
     PreferenceStore* prefs = nullptr;
     HttpClient* http = nullptr;
     AdProvider* ads = nullptr;
+    AdProvider* secondAds = nullptr; // the second ad network, the fallback for full-screen ads
     AnalyticsSink* analytics = nullptr;
     ReviewClient* review = nullptr;
     Haptics* haptics = nullptr;

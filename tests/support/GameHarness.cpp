@@ -43,6 +43,16 @@ GameHarness::GameHarness(HarnessOptions options)
         auto store = PreferenceStore::open(Game::storeFile(m_dataDir));
         if (!store.ok())
             throw std::runtime_error(store.error());
+        if (options.remoteDefaults) {
+            for (const char* key : {"ShowAds", "ShowAppOpenAd", "ShowBanner", "ShowInterstital", "ShowRewardedVideo"})
+                if (!options.prefs.contains(key))
+                    (void)store.value()->setString(key, "True");
+            for (const char* key :
+                 {"Number_of_level_complete", "NumberOfLevelCompleteNextButton", "Number_of_level_fail", "Number_of_pause",
+                  "Number_of_pause_DailyChallenge", "NumberOfResume", "NumberOfResumeDailyChallenge"})
+                if (!options.prefs.contains(key))
+                    (void)store.value()->setInt(key, 1);
+        }
         for (auto& [key, value] : options.prefs) {
             if (auto* i = std::get_if<int>(&value))
                 (void)store.value()->setInt(key, *i);
@@ -66,6 +76,10 @@ GameHarness::GameHarness(HarnessOptions options)
     PlatformLayers layers;
     m_ads = install<RecordingAdProvider>(layers.ads);
     m_ads->setupAll(options.ads);
+    if (!options.banner)
+        m_ads->setup(AdFormat::Banner, {.fill = false});
+    m_secondAds = install<RecordingAdProvider>(layers.secondAds);
+    m_secondAds->setupAll(options.secondAds);
     m_analytics = install<RecordingAnalytics>(layers.analytics);
     m_review = install<RecordingReviewClient>(layers.review);
     m_haptics = install<RecordingHaptics>(layers.haptics);

@@ -32,6 +32,14 @@ struct HarnessOptions {
     std::filesystem::path resourceDir; // empty: the build's resources
     // How every ad format answers from the first load on (the game loads them at the end of the splash).
     RecordingAdProvider::Setup ads;
+    // The second ad network, the fallback; it fills nothing unless a test says so.
+    RecordingAdProvider::Setup secondAds {.fill = false};
+    // The banner fills as `ads` says. Off by default: a banner raises the screens above it and the
+    // pictures lose height, which moves what most tests tap.
+    bool banner = false;
+    // The remote switches and thresholds an offline launch writes ("True" and 1), for every key
+    // `prefs` does not set.
+    bool remoteDefaults = true;
 };
 
 class GameHarness {
@@ -48,6 +56,7 @@ public:
     const std::filesystem::path& dataDir() const { return m_dataDir; }
 
     RecordingAdProvider& ads() { return *m_ads; }
+    RecordingAdProvider& secondAds() { return *m_secondAds; }
     RecordingAnalytics& analytics() { return *m_analytics; }
     RecordingReviewClient& review() { return *m_review; }
     RecordingHaptics& haptics() { return *m_haptics; }
@@ -78,6 +87,7 @@ private:
     std::filesystem::path m_dataDir;
     // Owned by the game; valid while it runs.
     RecordingAdProvider* m_ads = nullptr;
+    RecordingAdProvider* m_secondAds = nullptr;
     RecordingAnalytics* m_analytics = nullptr;
     RecordingReviewClient* m_review = nullptr;
     RecordingHaptics* m_haptics = nullptr;
