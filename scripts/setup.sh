@@ -13,6 +13,7 @@ fonts-dejavu-core fontconfig
 libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth
 desktop-file-utils appstream dpkg-dev file x11-utils
+nginx-light
 "
 
 missing=""

@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/ContentValidator.h"
 #include "app/ResourceDir.h"
 
 #include "platform/Log.h"
@@ -13,12 +14,19 @@
 #include "platform/services/FixedStartClock.h"
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/SystemClock.h"
+#include "daily/Registry.h"
 #include "play/Registry.h"
 #include "progress/Registry.h"
 #include "services/Registry.h"
 
 #include <cstdlib>
 #include <iostream>
+
+#if __has_include("daily/BuiltInContent.h")
+#include "daily/BuiltInContent.h"
+#include "daily/GeneratorContentSource.h"
+#define SPOTDIFF_HAS_BUILT_IN_CONTENT 1
+#endif
 
 namespace spotdiff {
 
@@ -33,9 +41,42 @@ void registerComponents()
     registerPlayComponents(ComponentRegistry::instance());
     registerProgressComponents(ComponentRegistry::instance());
     registerServiceComponents(ComponentRegistry::instance());
+    registerDailyComponents(ComponentRegistry::instance());
 }
 
 } // namespace
+
+// One download path for every flow; behind it a web server when one is configured, else the built-in
+// source. --offline: no source at all.
+void Game::setUpContent(Game& game, const Settings& settings)
+{
+    const GameOptions& o = game.m_options;
+    std::unique_ptr<ContentSource> source;
+    if (o.offline) {
+        game.m_reachability = std::make_unique<FixedReachability>(false);
+    } else if (!settings.contentUrl.empty()) {
+        source = std::make_unique<HttpContentSource>(*game.m_http, settings.contentUrl);
+        if (o.reachable)
+            game.m_reachability = std::make_unique<FixedReachability>(*o.reachable);
+        else
+            game.m_reachability = std::make_unique<ProbeReachability>(settings.contentUrl);
+        logInfo("content from " + settings.contentUrl);
+    } else if (o.makeBuiltInSource) {
+        source = o.makeBuiltInSource();
+        game.m_reachability = std::make_unique<FixedReachability>(o.reachable.value_or(true));
+    } else {
+#ifdef SPOTDIFF_HAS_BUILT_IN_CONTENT
+        source = std::make_unique<GeneratorContentSource<BuiltInContent>>();
+        logInfo("content from the built-in source");
+#else
+        // FIXME: the built-in content source is missing; without a content server nothing is fetched.
+        logInfo("no content server configured and no built-in source: nothing will be fetched");
+#endif
+        game.m_reachability = std::make_unique<FixedReachability>(o.reachable.value_or(true));
+    }
+    game.m_content = std::make_unique<ContentDownloads>(std::move(source), *game.m_reachability, o.dataDir,
+                                                        validateContentFile);
+}
 
 std::filesystem::path Game::defaultResourceDir()
 {
@@ -128,6 +169,8 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
     }
     if (o.contentUrl)
         settings.contentUrl = *o.contentUrl;
+    if (o.contentCaFile)
+        settings.contentCaFile = o.contentCaFile->string();
     if (settings.authoringFolder.empty())
         settings.authoringFolder = o.dataDir / "authoring";
 
@@ -152,6 +195,9 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
     game->m_layers = std::move(layers);
     game->m_http = std::make_unique<HttpClient>();
     game->m_http->setReachable(!o.offline);
+    if (!settings.contentCaFile.empty())
+        game->m_http->setCaFile(settings.contentCaFile);
+    setUpContent(*game, settings);
 
     Services& services = Services::get();
     services = Services {};
@@ -159,6 +205,8 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
     services.audio = game->m_audio.get();
     services.prefs = game->m_prefs.get();
     services.http = game->m_http.get();
+    services.content = game->m_content.get();
+    services.reachability = game->m_reachability.get();
     services.ads = game->m_layers.ads.get();
     services.secondAds = game->m_layers.secondAds.get();
     services.analytics = game->m_layers.analytics.get();
@@ -207,6 +255,9 @@ Game::~Game()
     services.audio = nullptr;
     services.prefs = nullptr;
     services.http = nullptr;
+    services.content = nullptr;
+    services.reachability = nullptr;
+    m_content.reset();
     if (m_layers.analytics)
         m_layers.analytics->flush();
     services.ads = nullptr;

@@ -4,7 +4,9 @@
 #include "app/GameOptions.h"
 #include "app/PlatformLayers.h"
 #include "platform/Engine.h"
+#include "platform/ContentDownloads.h"
 #include "platform/HttpClient.h"
+#include "platform/Reachability.h"
 #include "platform/Layout.h"
 #include "platform/PreferenceStore.h"
 #include "platform/RenderBackend.h"
@@ -14,6 +16,8 @@
 #include <memory>
 
 namespace spotdiff {
+
+struct Settings;
 
 class Game {
 public:
@@ -30,6 +34,10 @@ public:
     PreferenceStore& prefs() { return *m_prefs; }
     RenderBackend* backend() { return m_render.get(); }
     const GameOptions& options() const { return m_options; }
+    HttpClient& http() { return *m_http; }
+    ContentDownloads& content() { return *m_content; }
+    // The reachability when it is fixed (--offline, the built-in source, a test's choice); else null.
+    FixedReachability* fixedReachability() { return dynamic_cast<FixedReachability*>(m_reachability.get()); }
 
     // The built-in resources when none are given: $SPOTDIFF_RESOURCE_DIR, else found from the
     // executable's place (installed, or in the build tree).
@@ -38,12 +46,15 @@ public:
 
 private:
     Game() = default;
+    static void setUpContent(Game& game, const Settings& settings);
     GameOptions m_options;
     // Declared in the order they are made; destroyed in reverse, so the scene goes before the
     // back ends its pictures and texts live on, and the layers go before the window their
     // system services use.
     std::unique_ptr<PreferenceStore> m_prefs;
     std::unique_ptr<HttpClient> m_http;
+    std::unique_ptr<Reachability> m_reachability;
+    std::unique_ptr<ContentDownloads> m_content;
     std::unique_ptr<RenderBackend> m_render;
     std::unique_ptr<AudioBackend> m_audio;
     PlatformLayers m_layers;

@@ -1,10 +1,12 @@
 #include "platform/ScriptRunner.h"
 
+#include "platform/ContentDownloads.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
 #include "platform/ScrollArea.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -22,8 +24,11 @@ const std::map<std::string, size_t> kVerbs = {
     {"wait", 1},         {"frames", 1},        {"tap", 1},         {"tap-at", 2},
     {"drag", 5},         {"pinch", 4},         {"key", 1},         {"screenshot", 1},
     {"expect-shown", 1}, {"expect-hidden", 1}, {"expect-text", 1}, {"expect-pref", 2},
-    {"quit", 0},
+    {"quit", 0},         {"wait-downloads", 0},
 };
+
+// How long wait-downloads waits in real time unless the script says otherwise.
+constexpr double kDownloadWaitSeconds = 120;
 
 bool toFloat(const std::string& s, float& out)
 {
@@ -150,6 +155,22 @@ void ScriptRunner::tick(Engine& engine, PreferenceStore* prefs)
         if (--m_framesLeft > 0)
             return;
         break;
+    case Busy::Downloads: {
+        // Real time, not game time: the network and the built-in source do not follow fixed steps.
+        // Each ended fetch gets a frame so that its task runs (and may start more) before the next check.
+        ContentDownloads* content = Services::get().content;
+        if (content && content->inFlight() > 0) {
+            auto left = m_downloadDeadline - std::chrono::steady_clock::now();
+            if (left <= std::chrono::steady_clock::duration::zero()) {
+                fail(m_commands[m_next - 1], std::to_string(content->inFlight()) + " download(s) still in flight");
+                return;
+            }
+            content->waitForProgress(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left),
+                                              std::chrono::milliseconds(250)));
+            return;
+        }
+        break;
+    }
     case Busy::Release:
         engine.inject(pointer(InputEvent::Type::PointerUp, 0, m_to));
         m_busy = Busy::None;
@@ -199,6 +220,15 @@ bool ScriptRunner::startCommand(Engine& engine, PreferenceStore* prefs, const Co
     if (c.verb == "wait") {
         m_busy = Busy::Wait;
         m_until = scene.time() + number(0);
+        return false;
+    }
+    if (c.verb == "wait-downloads") {
+        double limit = kDownloadWaitSeconds;
+        if (!c.args.empty())
+            limit = number(0);
+        m_busy = Busy::Downloads;
+        m_downloadDeadline = std::chrono::steady_clock::now() +
+                             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(limit));
         return false;
     }
     if (c.verb == "frames") {

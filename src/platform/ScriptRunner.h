@@ -2,7 +2,9 @@
 // Plays a script of player actions and expectations through the engine, one command a line:
 //   wait SECONDS · frames N · tap NAME · tap-at X Y · drag X1 Y1 X2 Y2 SECONDS ·
 //   pinch X Y FACTOR SECONDS · key NAME · screenshot FILE.png · expect-shown NAME ·
-//   expect-hidden NAME · expect-text NAME TEXT · expect-pref KEY VALUE · quit
+//   expect-hidden NAME · expect-text NAME TEXT · expect-pref KEY VALUE · wait-downloads [SECONDS] · quit
+// wait-downloads waits in real time (at most SECONDS, 120 by default) until no content download is in
+// flight: fixed-step game time does not wait for the network.
 // Blank lines and lines starting with # are skipped. Taps and drags are real pointer events fed to
 // the same path as the machine's, so they hit what a player's finger would.
 // NOTE: the points of tap-at, drag and pinch are a screenshot's pixels: 1080x1920, (0, 0) at the
@@ -10,6 +12,7 @@
 #include "platform/Geometry.h"
 #include "platform/Result.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,7 +52,8 @@ private:
     std::string m_failure;
 
     // A command that spans frames.
-    enum class Busy { None, Wait, Frames, Release, Drag, Pinch } m_busy = Busy::None;
+    enum class Busy { None, Wait, Frames, Release, Drag, Pinch, Downloads } m_busy = Busy::None;
+    std::chrono::steady_clock::time_point m_downloadDeadline;
     double m_until = 0;
     long long m_framesLeft = 0;
     Vec2 m_from, m_to, m_center;

@@ -1,7 +1,9 @@
 #include "platform/Services.h"
 
+#include "platform/ContentDownloads.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
+#include "platform/Reachability.h"
 #include "platform/services/AdProvider.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/Notifications.h"
@@ -15,10 +17,21 @@ Services& Services::get()
     return services;
 }
 
+bool Services::networkReachable() const
+{
+    if (offline)
+        return false;
+    if (content)
+        return content->reachable();
+    return reachability ? reachability->reachable() : false;
+}
+
 void Services::poll(double gameTime)
 {
     if (http)
         http->poll();
+    if (content)
+        content->poll();
     if (ads)
         ads->poll(gameTime);
     if (secondAds)

@@ -13,6 +13,8 @@ namespace spotdiff {
 
 class PreferenceStore;
 class HttpClient;
+class ContentDownloads;
+class Reachability;
 class AdProvider;
 class AnalyticsSink;
 class ReviewClient;
@@ -26,6 +28,8 @@ struct Services {
     AudioBackend* audio = nullptr;
     PreferenceStore* prefs = nullptr;
     HttpClient* http = nullptr;
+    ContentDownloads* content = nullptr;   // the content tree's files (server or built-in source)
+    const Reachability* reachability = nullptr;
     AdProvider* ads = nullptr;
     AdProvider* secondAds = nullptr; // the second ad network, the fallback for full-screen ads
     AnalyticsSink* analytics = nullptr;
@@ -43,6 +47,8 @@ struct Services {
 
     static Services& get();
 
+    // Whether the network counts as reachable for content (false with --offline or no source).
+    bool networkReachable() const;
     // Once a frame, before the scene's step: downloads and the layers hand over what has arrived,
     // so every callback runs on the frame thread. gameTime: the scene's time in seconds.
     void poll(double gameTime);

@@ -44,6 +44,7 @@ Status Settings::load(const std::filesystem::path& file)
             target = doc[key].get<std::string>();
     };
     read("contentUrl", contentUrl);
+    read("contentCaFile", contentCaFile);
     read("storeUrlAndroid", storeUrlAndroid);
     read("storeUrlIos", storeUrlIos);
     read("developerUrlAndroid", developerUrlAndroid);
@@ -58,7 +59,7 @@ Status Settings::load(const std::filesystem::path& file)
 Status Settings::save(const std::filesystem::path& file) const
 {
     nlohmann::json doc = {
-        {"contentUrl", contentUrl},     {"storeUrlAndroid", storeUrlAndroid},
+        {"contentUrl", contentUrl}, {"contentCaFile", contentCaFile},     {"storeUrlAndroid", storeUrlAndroid},
         {"storeUrlIos", storeUrlIos},   {"supportEmail", supportEmail},
         {"developerUrlAndroid", developerUrlAndroid}, {"developerUrlIos", developerUrlIos},
         {"authoringFolder", authoringFolder.string()},

@@ -10,7 +10,10 @@
 namespace spotdiff {
 
 struct Settings {
-    std::string contentUrl = "http://127.0.0.1:8765/";
+    // The content server's base address ("https://host/path/"); empty: the game's built-in source.
+    std::string contentUrl;
+    // A PEM file of CA certificates to trust for the content server instead of the system's.
+    std::string contentCaFile;
     std::string storeUrlAndroid = "https://play.google.com/store/apps/details?id=app.spotdiff";
     std::string storeUrlIos = "https://apps.apple.com/app/spotdiff";
     // The developer's pages of the two stores (the "more games" button).

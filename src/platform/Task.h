@@ -62,7 +62,11 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
-// co_await WaitUntil{[&]{ return download.done(); }}: resumes in the first frame the test holds.
+// co_await until: resumes in the first frame the test holds.
+//     WaitUntil until {[d] { return d->finished(); }};
+//     co_await until;
+// NOTE: keep it a named local. GCC 12 destroys a temporary awaiter with a non-trivial member twice
+// when the coroutine is destroyed while suspended on it (the scene going away mid-download).
 struct WaitUntil {
     std::function<bool()> done;
     bool await_ready() const { return done(); }

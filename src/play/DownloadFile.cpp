@@ -1,5 +1,6 @@
 #include "play/DownloadFile.h"
 
+#include "core/ContentFiles.h"
 #include "core/GameScreens.h"
 #include "platform/CanvasGroup.h"
 #include "platform/GameObject.h"
@@ -30,6 +31,8 @@ DownloadFile::~DownloadFile()
     if (Instance == this)
         Instance = nullptr;
 }
+
+PicturePtr DownloadFile::LoadSprite(const std::filesystem::path& path) { return ContentFiles::LoadSprite(path); }
 
 void DownloadFile::awake()
 {

@@ -8,9 +8,11 @@
 // caller stops whatever it was opening. Malformed includes numbers no level can have: a coordinate
 // that is not a finite number on the picture, a missing one, a time below 0 or above a day.
 #include "platform/Component.h"
+#include "platform/Picture.h"
 #include "platform/Result.h"
 #include "platform/Task.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,9 @@ public:
     static Task SaveToDisk(std::string json);
     // The capture key: ServerData's positions become those of the markers on screen, then writeJson.
     void captureMarkers();
+
+    // A cached JPEG or PNG (full path) as a picture, or nothing (ContentFiles::LoadSprite).
+    static PicturePtr LoadSprite(const std::filesystem::path& path);
 
     static Result<LevelsList> parse(const std::string& text);
     static std::string toJson(const LevelsList& list);

@@ -23,7 +23,7 @@ void ChapterDownload::resetLoader()
 
 void ChapterDownload::DownloadCategory()
 {
-    if (Services::get().offline) {
+    if (!Services::get().networkReachable()) {
         m_navigation.showMessage("Please check your internet connection...");
         return;
     }
@@ -39,6 +39,26 @@ void ChapterDownload::DownloadCategory()
     }
     setShown(m_screens.DownloadCategoryLoader, true);
     resetLoader();
+    if (!downloadingCategory)
+        return;
+    ChapterFetch::Callbacks callbacks;
+    callbacks.progress = [this](int levels) {
+        sessionTimeoutTime = 10;
+        setLabel(m_screens.catDownloadCounter, std::to_string(levels) + " of 20");
+        if (m_screens.CatDownloadFiller && m_screens.CatDownloadFiller->image())
+            m_screens.CatDownloadFiller->image()->fillAmount = static_cast<float>(levels) / 20.f;
+    };
+    callbacks.done = [this](int first, int last) {
+        m_fetch.abandon();
+        catStartID = first;
+        catEndID = last;
+        CheckCategoryDownloaded();
+    };
+    callbacks.failed = [this](const std::string&) {
+        m_fetch.abandon();
+        failed();
+    };
+    m_fetch.start(catName, &m_owner.gameObject(), std::move(callbacks));
 }
 
 void ChapterDownload::downloadTimeoutStep(float deltaTime)
@@ -48,6 +68,12 @@ void ChapterDownload::downloadTimeoutStep(float deltaTime)
     sessionTimeoutTime -= deltaTime;
     if (sessionTimeoutTime > 0)
         return;
+    m_fetch.abandon();
+    failed();
+}
+
+void ChapterDownload::failed()
+{
     setShown(m_screens.DownloadCategoryLoader, false);
     resetLoader();
     m_navigation.showMessage("Downloading failed. Please try again.");

@@ -1,6 +1,10 @@
 #pragma once
-// The download of a chapter's levels from the level grid.
-// FIXME: there is no chapter fetch: every attempt ends by the time-out.
+// The download of a chapter's levels from the level grid: its 60 files fetched (ChapterFetch), the
+// counter and the bar following the levels as they complete.
+// NOTE: the 10-second time-out counts from the last progress (a file landing), not from the press: a
+// chapter is several megabytes, more than a slow link brings in 10 seconds.
+#include "progress/ChapterFetch.h"
+
 #include <string>
 
 namespace spotdiff {
@@ -31,6 +35,9 @@ public:
 
 private:
     void resetLoader();
+    // Ends an attempt that failed or timed out: loader hidden, counter reset, the message shown.
+    void failed();
+    ChapterFetch m_fetch;
     Component& m_owner;
     GameScreens& m_screens;
     Navigation& m_navigation;

@@ -52,6 +52,9 @@ void PropsGenerator::onEnable()
 {
     if (!m_started) {
         m_started = true;
+        // A scripted (headless) run draws the same props every time, so its screenshots compare.
+        if (Services::get().headless)
+            m_random.seed(1);
         _propGentime = randomTime();
     }
     setProcess(true);

@@ -13,6 +13,7 @@
 //   LevelResults     what a completed or failed level leaves behind
 //   Launch           the seeding and labels of a launch
 // It answers the level's LevelHost, which is how play reaches the screens around it.
+#include "core/ContentFiles.h"
 #include "core/GameScreens.h"
 #include "core/Vibration.h"
 #include "core/ProgressKeys.h"
@@ -32,6 +33,7 @@
 #include "progress/LevelResults.h"
 #include "progress/Navigation.h"
 #include "services/CoinsAndRating.h"
+#include "services/RemoteConfigs.h"
 
 #include <filesystem>
 #include <string>
@@ -127,6 +129,12 @@ public:
     int& catStartID = m_download.catStartID;
     int& catEndID = m_download.catEndID;
     float& sessionTimeoutTime = m_download.sessionTimeoutTime;
+
+    // ==== Content ====
+    // Seeds missing remote-configuration keys with their defaults (never overwrites).
+    void setDefaultConfigValues() { RemoteConfigs::setDefaultConfigValues(); }
+    // A cached JPEG or PNG (full path) as a picture, or nothing.
+    static PicturePtr LoadSprite(const std::filesystem::path& path) { return ContentFiles::LoadSprite(path); }
 
     // ==== Settings, theme, haptics ====
     void btnSettings() { m_settings.btnSettings(); }

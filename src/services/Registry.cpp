@@ -3,6 +3,7 @@
 #include "platform/Layout.h"
 #include "services/AdsManager.h"
 #include "services/HouseAds.h"
+#include "services/RemoteConfigs.h"
 
 namespace spotdiff {
 
@@ -10,6 +11,7 @@ void registerServiceComponents(ComponentRegistry& registry)
 {
     registry.add<AdsManager>("AdsManager");
     registry.add<HouseAds>("HouseAds");
+    registry.add<RemoteConfigs>("RemoteConfigs");
 }
 
 } // namespace spotdiff

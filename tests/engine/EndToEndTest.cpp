@@ -239,13 +239,23 @@ TEST_F(EndToEnd, AWindowedStartWithoutADisplaySaysSoAndExits)
 // leaves the level locked; with no fill the player is told so.
 TEST_F(EndToEnd, HouseAdsVideoUnlocksADifficultLevelOnlyWhenWatchedToTheEnd)
 {
+    // The remote configuration arrives first (all ads on); the splash hands over at 5 s, and the
+    // launch's app-open ad, once it has loaded, covers the menu until it is closed.
+    const char* withAppOpen = R"(wait-downloads
+wait 6.5
+expect-shown AdAppOpen
+wait 3
+tap btnCloseAppOpen
+expect-hidden AdAppOpen
+)";
     struct Case {
         const char* name;
         const char* fill;
+        const char* launch;
         const char* afterOffer;
     };
     const Case cases[] = {
-        {"watched", "100", R"(expect-shown AdRewardedVideo
+        {"watched", "100", withAppOpen, R"(expect-shown AdRewardedVideo
 expect-hidden GameplayPanel
 wait 5.5
 expect-shown AdRewardedVideo
@@ -254,7 +264,7 @@ expect-hidden AdRewardedVideo
 expect-shown GameplayPanel
 expect-pref LevelLocked_11 5
 )"},
-        {"closed early", "100", R"(expect-shown AdRewardedVideo
+        {"closed early", "100", withAppOpen, R"(expect-shown AdRewardedVideo
 wait 3
 tap btnSkipAd
 wait 4
@@ -262,7 +272,7 @@ expect-hidden AdRewardedVideo
 expect-hidden GameplayPanel
 expect-pref LevelLocked_11 0
 )"},
-        {"no fill", "0", R"(expect-hidden AdRewardedVideo
+        {"no fill", "0", "wait-downloads\nwait 7\nexpect-hidden AdAppOpen\n", R"(expect-hidden AdRewardedVideo
 expect-text MessageText No ads available!
 expect-pref LevelLocked_11 0
 )"},
@@ -270,12 +280,7 @@ expect-pref LevelLocked_11 0
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(dir / "data");
-        for (const char* key : {"ShowAds", "ShowRewardedVideo"}) {
-            ProcessRun set = run(game(std::string("prefs set-string ") + key + " True"));
-            ASSERT_EQ(set.exitCode, 0) << set.output;
-        }
-        // The splash hands over at 5 s; the video has loaded a little later.
-        std::string play = std::string("wait 7\ntap btnPlay\ntap btnLevel11\nframes 2\n") + c.afterOffer + "quit\n";
+        std::string play = std::string(c.launch) + "tap btnPlay\ntap btnLevel11\nframes 2\n" + c.afterOffer + "quit\n";
         ProcessRun r = run(env() + "SPOTDIFF_AD_FILL=" + c.fill + " " +
                            game("--headless --fixed-step --now 2026-12-24T10:00 --script " + script(play).string()));
         EXPECT_EQ(r.exitCode, 0) << r.output;

@@ -9,6 +9,7 @@
 #include "progress/GameManager.h"
 #include "progress/ThumbnailLoader.h"
 #include "services/AdsManager.h"
+#include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -296,8 +297,13 @@ TEST(ChapterDownload, AttemptTimesOutAndNeedsTheNetwork)
         EXPECT_EQ(h.text("MessageText"), "Please check your internet connection...");
         EXPECT_FALSE(h.isShown("DownloadCategoryLoader"));
     }
+    // A reachable server that never sends a body: the attempt makes no progress and times out.
+    test::TestHttpServer server;
+    server.fallback({200, "never comes", -1, std::chrono::milliseconds(0), std::chrono::seconds(30)});
     HarnessOptions o;
     o.offline = false;
+    o.contentUrl = server.baseUrl();
+    o.reachable = true;
     GameHarness h(o);
     h.tap("btnPlay");
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -13,6 +13,7 @@
 #include "progress/MusicSelector.h"
 #include "progress/ThemeManager.h"
 #include "services/AdsManager.h"
+#include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,13 @@ TEST(Music, SeasonalUnlessTheConfigurationSaysFalse)
     for (Case c : {Case {std::nullopt, true}, Case {std::string("False"), false}, Case {std::string("True"), true},
                    Case {std::string("false"), true}}) {
         SCOPED_TRACE(c.isChristmas.value_or("(missing)"));
+        // Online with a configuration that fails to download: the store keeps what it held (offline,
+        // the launch would write the defaults).
+        test::TestHttpServer server;
         HarnessOptions o;
+        o.offline = false;
+        o.contentUrl = server.baseUrl();
+        o.reachable = true;
         if (c.isChristmas)
             o.prefs = {{"isChristmas", *c.isChristmas}};
         GameHarness h(o);

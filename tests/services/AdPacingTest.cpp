@@ -64,7 +64,7 @@ TEST(AdPacing, EachTriggerShowsEveryNthTimeItsThresholdSays)
         SCOPED_TRACE(std::string(c.trigger.name) + ", threshold " + std::to_string(c.threshold) + ", " +
                      std::to_string(c.calls) + " calls");
         HarnessOptions o;
-        o.prefs = Prefs {{c.trigger.threshold, c.threshold}, {c.trigger.counter, c.storedCount}};
+        o.remotePrefs = Prefs {{c.trigger.threshold, c.threshold}, {c.trigger.counter, c.storedCount}};
         GameHarness h(o);
         gm().leveltype = c.trigger.daily ? "DailyChallenge" : "Internal";
         for (int i = 0; i < c.calls; ++i) {
@@ -99,7 +99,7 @@ TEST(AdPacing, TheSwitchesAndTheTutorialHoldBackTheAdButTheCounterStillCounts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HarnessOptions o;
-        o.prefs = Prefs {{"ShowAds", c.showAds}, {"ShowInterstital", c.showInterstital}, {"Number_of_level_fail", 2}};
+        o.remotePrefs = Prefs {{"ShowAds", c.showAds}, {"ShowInterstital", c.showInterstital}, {"Number_of_level_fail", 2}};
         GameHarness h(o);
         gm().isTutorial = c.tutorial;
         for (int i = 0; i < 2; ++i) {

@@ -180,7 +180,7 @@ TEST(RewardedVideo, SwitchedOffOrInTheTutorialAnOfferDoesNothingAtAll)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HarnessOptions o;
-        o.prefs = c.prefs;
+        o.remotePrefs = c.prefs;
         o.ads.fill = false; // with the ads on this would say "No ads available!"
         GameHarness h(o);
         gm().isTutorial = c.tutorial;

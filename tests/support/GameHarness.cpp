@@ -43,16 +43,6 @@ GameHarness::GameHarness(HarnessOptions options)
         auto store = PreferenceStore::open(Game::storeFile(m_dataDir));
         if (!store.ok())
             throw std::runtime_error(store.error());
-        if (options.remoteDefaults) {
-            for (const char* key : {"ShowAds", "ShowAppOpenAd", "ShowBanner", "ShowInterstital", "ShowRewardedVideo"})
-                if (!options.prefs.contains(key))
-                    (void)store.value()->setString(key, "True");
-            for (const char* key :
-                 {"Number_of_level_complete", "NumberOfLevelCompleteNextButton", "Number_of_level_fail", "Number_of_pause",
-                  "Number_of_pause_DailyChallenge", "NumberOfResume", "NumberOfResumeDailyChallenge"})
-                if (!options.prefs.contains(key))
-                    (void)store.value()->setInt(key, 1);
-        }
         for (auto& [key, value] : options.prefs) {
             if (auto* i = std::get_if<int>(&value))
                 (void)store.value()->setInt(key, *i);
@@ -69,6 +59,9 @@ GameHarness::GameHarness(HarnessOptions options)
     o.developer = options.developer;
     o.offline = options.offline;
     o.contentUrl = options.contentUrl;
+    o.contentCaFile = options.contentCaFile;
+    o.reachable = options.reachable;
+    o.makeBuiltInSource = options.makeBuiltInSource;
     o.now = Clock::parse(options.now);
     if (!o.now)
         throw std::runtime_error("not a date and time: " + options.now);
@@ -93,6 +86,12 @@ GameHarness::GameHarness(HarnessOptions options)
     if (!booted.ok())
         throw std::runtime_error("the game did not boot: " + booted.error());
     m_game = std::move(booted.value());
+    for (auto& [key, value] : options.remotePrefs) {
+        if (auto* i = std::get_if<int>(&value))
+            (void)prefs().setInt(key, *i);
+        else
+            (void)prefs().setString(key, std::get<std::string>(value));
+    }
     if (options.skipSplash)
         seconds(5.1f);
 }
@@ -111,6 +110,22 @@ void GameHarness::frames(int count)
 }
 
 void GameHarness::seconds(float s) { frames(static_cast<int>(std::ceil(s / Engine::kFixedStep - 1e-3f))); }
+
+bool GameHarness::waitDownloads(std::chrono::seconds limit)
+{
+    auto until = std::chrono::steady_clock::now() + limit;
+    ContentDownloads& content = m_game->content();
+    frames(1);
+    while (content.inFlight() > 0) {
+        auto left = until - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return false;
+        content.waitForProgress(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left),
+                                         std::chrono::milliseconds(250)));
+        frames(1); // the tasks of what ended run, and may start more
+    }
+    return true;
+}
 
 GameObject* GameHarness::shown(const std::string& name) const
 {

@@ -25,10 +25,16 @@ struct HarnessOptions {
     std::string now = "2026-12-24T10:00";
     // Written to the store before the game starts (a returning player's state).
     std::map<std::string, std::variant<int, std::string>> prefs;
+    // Written once the launch has written its remote configuration (offline: the defaults), as a
+    // downloaded "Remote.json" would have set them: the ad switches and thresholds of a test.
+    std::map<std::string, std::variant<int, std::string>> remotePrefs;
     bool skipSplash = true;   // run the 5 s of the splash before the test starts
     bool developer = false;
     bool offline = true;
     std::optional<std::string> contentUrl;
+    std::optional<std::filesystem::path> contentCaFile;
+    std::optional<bool> reachable; // fixed reachability instead of probing the content host
+    std::function<std::unique_ptr<ContentSource>()> makeBuiltInSource; // in place of the built-in source
     std::filesystem::path resourceDir; // empty: the build's resources
     // How every ad format answers from the first load on (the game loads them at the end of the splash).
     RecordingAdProvider::Setup ads;
@@ -37,9 +43,6 @@ struct HarnessOptions {
     // The banner fills as `ads` says. Off by default: a banner raises the screens above it and the
     // pictures lose height, which moves what most tests tap.
     bool banner = false;
-    // The remote switches and thresholds an offline launch writes ("True" and 1), for every key
-    // `prefs` does not set.
-    bool remoteDefaults = true;
 };
 
 class GameHarness {
@@ -67,6 +70,9 @@ public:
 
     void frames(int count);
     void seconds(float seconds); // whole frames covering that much game time
+    // The script's wait-downloads: frames run only as fetches end, waiting in real time (up to limit)
+    // until none is in flight. False when some are still in flight at the limit.
+    bool waitDownloads(std::chrono::seconds limit = std::chrono::seconds(120));
 
     // Press and release at the centre of the first shown object of that name (scrolled into view
     // first when it sits in a scroll area). False when no such object is shown.

@@ -65,6 +65,12 @@ void TestHttpServer::route(const std::string& path, Route r)
     m_routes[path] = std::move(r);
 }
 
+void TestHttpServer::fallback(Route r)
+{
+    std::lock_guard lock(m_mutex);
+    m_fallback = std::move(r);
+}
+
 int TestHttpServer::requests(const std::string& path) const
 {
     std::lock_guard lock(m_mutex);
@@ -129,14 +135,21 @@ void TestHttpServer::serve(int fd)
         if (auto it = m_routes.find(path); it != m_routes.end()) {
             r = it->second;
             known = true;
+        } else if (m_fallback) {
+            r = *m_fallback;
+            known = true;
         }
     }
     if (!known) {
         r.status = 404;
         r.body = "not here";
     }
-    std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) +
-                       "\r\nContent-Length: " + std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n";
+    std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) + "\r\n";
+    if (r.sendLength)
+        head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+    if (!r.location.empty())
+        head += "Location: " + r.location + "\r\n";
+    head += "Connection: close\r\n\r\n";
     bool ok = sendAll(fd, head.data(), head.size());
     if (ok && r.stallBeforeBody.count() > 0) {
         auto until = std::chrono::steady_clock::now() + r.stallBeforeBody;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,8 @@ struct Route {
     long cutAfter = -1;                          // close the connection after this many body bytes
     std::chrono::milliseconds chunkDelay {0};    // pause between 1 KiB chunks of the body
     std::chrono::milliseconds stallBeforeBody {0}; // send the headers, then nothing for this long
+    bool sendLength = true;                      // false: no Content-Length, the body ends at the close
+    std::string location;                        // a Location header (redirects)
 };
 
 class TestHttpServer {
@@ -30,6 +33,8 @@ public:
     // "http://127.0.0.1:PORT/"
     std::string baseUrl() const;
     void route(const std::string& path, Route route);
+    // What a path without a route gets (a 404 unless set).
+    void fallback(Route route);
     int requests(const std::string& path) const;
     void stop();
 
@@ -43,6 +48,7 @@ private:
     std::thread m_acceptor;
     mutable std::mutex m_mutex;
     std::map<std::string, Route> m_routes;
+    std::optional<Route> m_fallback;
     std::map<std::string, int> m_requests;
     std::vector<std::thread> m_workers;
     std::vector<int> m_open;

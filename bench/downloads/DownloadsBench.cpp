@@ -1,0 +1,275 @@
+// What fetching content costs, on nginx over HTTPS on 127.0.0.1 serving a tree made from the
+// built-in levels:
+//   event chapter   its 28 files (9 levels of three files and a postcard)
+//   level chapter   its 60 files (20 levels of three files)
+// each fetched by the game's client (the web client, the checks that a file is what it claims to be,
+// the sync and rename into place) into an empty folder, against `curl --parallel` of the same
+// addresses, in turns, median of the runs. Then the longest frame of the running game while a level
+// chapter's 60 files arrive after a press on its download button.
+//
+//   bench_downloads [RUNS]               everything above (RUNS 15 by default)
+//   bench_downloads serve SECONDS        only the server: prints its address, CA and address lists
+//   bench_downloads fetch CA LIST DIR    the game's client alone on a list of addresses (one a line)
+#include "app/ContentValidator.h"
+#include "app/Game.h"
+#include "platform/ContentDownloads.h"
+#include "platform/GameObject.h"
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+#include "platform/Reachability.h"
+#include "platform/Scene.h"
+#include "platform/ScrollArea.h"
+#include "progress/GameManager.h"
+#include "support/GameHarness.h"
+#include "support/NginxServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sys/wait.h>
+#include <thread>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+namespace spotdiff::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> eventPaths()
+{
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 9; ++i)
+        for (auto [folder, ext] : {std::pair {"Original/", ".jpg"}, {"Differences/", ".png"}, {"Positions/", ".json"}})
+            paths.push_back("Events/Chapter1/" + std::string(folder) + std::to_string(i) + ext);
+    paths.push_back("Events/Chapter1/Postcard.jpg");
+    return paths;
+}
+
+std::vector<std::string> chapterPaths()
+{
+    std::vector<std::string> paths;
+    for (int n = 101; n <= 120; ++n)
+        for (const std::string& f : {std::to_string(n) + ".jpg", "d" + std::to_string(n) + ".png", std::to_string(n) + ".json"})
+            paths.push_back("Chapters/Chapter6/" + f);
+    return paths;
+}
+
+// The game's client: every path into dir, checked and renamed as the game does. Seconds taken.
+double gameClient(const std::string& base, const fs::path& ca, const std::vector<std::string>& paths, const fs::path& dir)
+{
+    auto start = Clock::now();
+    HttpClient http;
+    http.setCaFile(ca);
+    FixedReachability reachable(true);
+    ContentDownloads content(std::make_unique<HttpContentSource>(http, base), reachable, dir, validateContentFile);
+    std::vector<std::shared_ptr<ContentFetch>> fetches;
+    for (size_t i = 0; i < paths.size(); ++i)
+        fetches.push_back(content.fetch(paths[i], std::to_string(i) + "_" + fs::path(paths[i]).filename().string()));
+    while (content.inFlight() > 0)
+        content.waitForProgress(std::chrono::milliseconds(50));
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (auto& f : fetches)
+        if (!f->succeeded())
+            std::cerr << "failed: " << f->address() << ": " << f->error() << "\n";
+    return seconds;
+}
+
+// The web client alone: the transfers into files, no checks, no sync.
+double webClientAlone(const std::string& base, const fs::path& ca, const std::vector<std::string>& paths, const fs::path& dir)
+{
+    auto start = Clock::now();
+    HttpClient http;
+    http.setCaFile(ca);
+    std::vector<std::shared_ptr<Download>> downloads;
+    for (size_t i = 0; i < paths.size(); ++i)
+        downloads.push_back(http.get(base + paths[i], dir / (std::to_string(i) + "_" + fs::path(paths[i]).filename().string()),
+                                     HttpClient::GetOptions {0, false}));
+    while (http.running() > 0)
+        http.pollWaiting(std::chrono::milliseconds(50));
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double curlParallel(const std::string& base, const fs::path& ca, const std::vector<std::string>& paths, const fs::path& dir)
+{
+    std::vector<std::string> args = {"curl", "--silent", "--no-progress-meter", "--fail", "--parallel", "--parallel-max", "50", "--cacert", ca.string()};
+    for (size_t i = 0; i < paths.size(); ++i) {
+        args.push_back("-o");
+        args.push_back((dir / (std::to_string(i) + "_" + fs::path(paths[i]).filename().string())).string());
+        args.push_back(base + paths[i]);
+    }
+    auto start = Clock::now();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execvp("curl", argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::cerr << "curl failed with status " << status << "\n";
+    return seconds;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void fresh(const fs::path& dir)
+{
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+}
+
+// The longest frame (logic step, as the game's loop runs it) from the press on Chapter6's download
+// button until its 60 files are in place; frames run back to back, as fast as they can.
+double longestFrameWhileAChapterArrives(const NginxServer& nginx, int& frames)
+{
+    HarnessOptions o;
+    o.offline = false;
+    o.contentUrl = nginx.baseUrl();
+    o.contentCaFile = nginx.caFile();
+    o.reachable = true;
+    GameHarness h(o);
+    h.waitDownloads();
+    h.tap("btnPlay");
+    GameObject* button = h.scene().findIncludingInactive("Chapter6")->findChild("btnDownloadCategory");
+    h.scene().findIncludingInactive("LevelsViewport")->getComponent<ScrollArea>()->scrollIntoView(*button);
+    h.tapAt(button->worldBounds().center());
+    double longest = 0;
+    frames = 0;
+    auto until = Clock::now() + std::chrono::seconds(60);
+    while ((GameManager::Instance->downloadingCategory || h.game().content().inFlight() > 0) && Clock::now() < until) {
+        auto start = Clock::now();
+        h.frames(1);
+        longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+        ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (h.prefs().getInt("CategoryUnlock_Chapter6") != 5)
+        std::cerr << "the chapter did not complete\n";
+    return longest;
+}
+
+fs::path makeTree()
+{
+    fs::path tree = makeTempDir("spotdiff-bench-tree");
+    writeContentTree(tree, Game::defaultResourceDir() / "Levels_Internal", "7_Mar_2027", R"({"ShowAds":"True"})");
+    return tree;
+}
+
+int serve(int seconds)
+{
+    fs::path tree = makeTree();
+    {
+        NginxServer nginx(tree);
+        for (auto [name, paths] : {std::pair {"event", eventPaths()}, {"chapter", chapterPaths()}}) {
+            std::ofstream out(tree.parent_path() / (tree.filename().string() + "-" + name + ".txt"));
+            for (const std::string& p : paths)
+                out << nginx.baseUrl() << p << "\n";
+        }
+        std::cout << "base " << nginx.baseUrl() << "\nca " << nginx.caFile().string() << "\nlists "
+                  << (tree.parent_path() / (tree.filename().string() + "-{event,chapter}.txt")).string() << std::endl;
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    }
+    fs::remove_all(tree);
+    return 0;
+}
+
+int fetchList(const fs::path& ca, const fs::path& list, const fs::path& dir)
+{
+    std::ifstream in(list);
+    std::vector<std::string> urls;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            urls.push_back(line);
+    if (urls.empty())
+        return 2;
+    const std::string base = urls[0].substr(0, urls[0].find('/', urls[0].find("://") + 3) + 1);
+    std::vector<std::string> paths;
+    for (auto& u : urls)
+        paths.push_back(u.substr(base.size()));
+    fresh(dir);
+    gameClient(base, ca, paths, dir);
+    return 0;
+}
+
+int benchAll(int runs)
+{
+    fs::path tree = makeTree();
+    fs::path dir = makeTempDir("spotdiff-bench-out");
+    {
+        NginxServer nginx(tree);
+        std::printf("content bench: nginx over HTTPS on %s, %d runs each, in turns\n", nginx.baseUrl().c_str(), runs);
+        for (auto [name, paths] : {std::pair {"event chapter (28 files)", eventPaths()},
+                                   {"level chapter (60 files)", chapterPaths()}}) {
+            std::vector<double> game, web, curl, ratios;
+            for (int r = 0; r < runs + 1; ++r) {
+                fresh(dir);
+                double w = webClientAlone(nginx.baseUrl(), nginx.caFile(), paths, dir);
+                fresh(dir);
+                double g = gameClient(nginx.baseUrl(), nginx.caFile(), paths, dir);
+                fresh(dir);
+                double c = curlParallel(nginx.baseUrl(), nginx.caFile(), paths, dir);
+                if (r == 0)
+                    continue; // warm-up
+                game.push_back(g);
+                web.push_back(w);
+                curl.push_back(c);
+                ratios.push_back(g / c);
+            }
+            std::printf("  %-26s game client %7.1f ms   curl --parallel %7.1f ms   ratio (median of pairs) %.2f   "
+                        "web client alone %7.1f ms\n",
+                        name, median(game) * 1e3, median(curl) * 1e3, median(ratios), median(web) * 1e3);
+        }
+        // What the checks cost, one file at a time on one thread.
+        for (auto [label, file, kind] : {std::tuple {"picture (JPEG)", "101.jpg", ContentKind::Picture},
+                                         {"difference layer (PNG)", "d101.png", ContentKind::Picture},
+                                         {"positions file", "101.json", ContentKind::Positions}}) {
+            const fs::path path = tree / "Chapters/Chapter6" / file;
+            std::vector<double> times;
+            for (int r = 0; r < 21; ++r) {
+                auto start = Clock::now();
+                (void)validateContentFile(path, kind);
+                times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            }
+            std::printf("  check of a %-24s %6.2f ms\n", label, median(times) * 1e3);
+        }
+        int frames = 0;
+        double longest = longestFrameWhileAChapterArrives(nginx, frames);
+        std::printf("  longest frame while Chapter6's 60 files arrive: %.2f ms (over %d frames)\n", longest * 1e3, frames);
+    }
+    fs::remove_all(dir);
+    fs::remove_all(tree);
+    return 0;
+}
+
+} // namespace
+} // namespace spotdiff::test
+
+int main(int argc, char** argv)
+{
+    using namespace spotdiff::test;
+    spotdiff::setLogQuiet(true);
+    if (!NginxServer::available()) {
+        std::cerr << "nginx or openssl is missing (scripts/setup.sh installs them)\n";
+        return 2;
+    }
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "serve")
+        return serve(args.size() > 1 ? std::atoi(args[1].c_str()) : 600);
+    if (!args.empty() && args[0] == "fetch" && args.size() == 4)
+        return fetchList(args[1], args[2], args[3]);
+    return benchAll(args.empty() ? 15 : std::max(1, std::atoi(args[0].c_str())));
+}
