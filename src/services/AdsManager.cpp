@@ -365,8 +365,19 @@ void AdsManager::giveReward()
 // Notices
 // =============================================================================================
 
+void AdsManager::countFullScreen(const AdNotice& notice)
+{
+    if (notice.format == AdFormat::Banner)
+        return;
+    if (notice.event == AdEvent::Shown)
+        ++m_fullScreen;
+    else if (notice.event == AdEvent::Closed && m_fullScreen > 0)
+        --m_fullScreen;
+}
+
 void AdsManager::onAdNotice(const AdNotice& notice)
 {
+    countFullScreen(notice);
     if (notice.event == AdEvent::FailedToLoad || notice.event == AdEvent::FailedToShow)
         logInfo(std::string("ads: ") + adFormatName(notice.format) + " " + adEventName(notice.event) + ": " + notice.detail);
     switch (notice.format) {
@@ -396,6 +407,7 @@ void AdsManager::onAdNotice(const AdNotice& notice)
 
 void AdsManager::onSecondNetworkNotice(const AdNotice& notice)
 {
+    countFullScreen(notice);
     bool rewarded = notice.format == kSecondRewarded;
     switch (notice.event) {
     case AdEvent::Loaded:

@@ -67,6 +67,10 @@ public:
     void showInterstitalOnPause();
     void showInterstitalOnResume();
 
+    // An interstitial, rewarded video or app-open ad of either network is on screen (the level's
+    // clock stands still under it, as a phone's game does under an ad's screen).
+    bool fullScreenAdShowing() const { return m_fullScreen > 0; }
+
     // The reward of the video being shown (stored as its number, as callers pass it).
     int rt = 0;
     // Set while a reward is paid through an interstitial in place of a video.
@@ -76,6 +80,7 @@ public:
 
 private:
     void onAdNotice(const AdNotice& notice);
+    void countFullScreen(const AdNotice& notice);
     void onSecondNetworkNotice(const AdNotice& notice);
     void onAppOpenNotice(const AdNotice& notice);
     void onBannerNotice(const AdNotice& notice);
@@ -100,6 +105,7 @@ private:
     bool m_listening = false;
     bool m_bannerView = false;    // a banner is created (loading or on screen)
     bool m_bannerShown = false;   // and it is on screen
+    int m_fullScreen = 0;         // full-screen ads on screen
     bool m_appOpenWanted = false; // the launch's app-open ad is loading and shows when it fills
 };
 

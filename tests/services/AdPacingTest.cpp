@@ -74,8 +74,9 @@ TEST(AdPacing, EachTriggerShowsEveryNthTimeItsThresholdSays)
         EXPECT_EQ(interstitials(h), c.shows);
         EXPECT_EQ(h.prefs().getInt(c.trigger.counter), c.countAfter);
         // A daily challenge counts only its own counter, any other level only the other one.
-        if (&c.trigger == &kPauseDC || &c.trigger == &kPause)
+        if (&c.trigger == &kPauseDC || &c.trigger == &kPause) {
             EXPECT_EQ(h.prefs().getInt(c.trigger.daily ? "InterCounterPause" : "InterCounterPauseDC"), 0);
+        }
     }
 }
 
