@@ -4,6 +4,8 @@
 #include "ProgressFixture.h"
 
 #include "platform/GameObject.h"
+#include "play/LevelHost.h"
+#include "play/LevelInPlay.h"
 #include "progress/GameManager.h"
 #include "services/AdsManager.h"
 
@@ -190,6 +192,35 @@ TEST(AdPacing, PlayPausesResumesCompletionsAndNextEachAskOnce)
     h.seconds(0.6f);
     EXPECT_EQ(interstitials(h), 4) << "next";
     EXPECT_TRUE(h.isShown("GameplayPanel"));
+}
+
+TEST(AdPacing, EventLevelsAskEveryThirdTimeCountingCompletionsAndFailuresTogether)
+{
+    HarnessOptions o;
+    o.remotePrefs = Prefs {{"Number_of_level_complete", 0}}; // only the event's own counter asks
+    GameHarness h(o);
+    LevelInPlay& level = *LevelInPlay::current();
+    level.leveltype = "Event";
+    level.currentEventName = "Winter";
+    auto& host = static_cast<LevelHost&>(gm());
+    host.levelCompleted(level);
+    host.levelFailed(level);
+    h.seconds(3);
+    EXPECT_EQ(interstitials(h), 0);
+    EXPECT_EQ(h.prefs().getInt("EventAdCounter"), 2);
+    host.levelFailed(level); // the third: after 0.5 s
+    h.seconds(0.4f);
+    EXPECT_EQ(interstitials(h), 0);
+    h.seconds(0.2f);
+    EXPECT_EQ(interstitials(h), 1);
+    EXPECT_EQ(h.prefs().getInt("EventAdCounter"), 0);
+    EXPECT_EQ(h.prefs().getInt("InterCounterFail"), 0) << "an event's failure counts only the event's counter";
+    for (int i = 0; i < 3; ++i)
+        host.levelCompleted(level); // the third: after 2 s
+    h.seconds(1.9f);
+    EXPECT_EQ(interstitials(h), 1);
+    h.seconds(0.2f);
+    EXPECT_EQ(interstitials(h), 2);
 }
 
 TEST(AdPacing, ARatingPromptTakesThePlaceOfTheCompletionsInterstitial)
