@@ -97,6 +97,10 @@ GameObject* HouseAds::panel(AdFormat format) const
 void HouseAds::present(AdFormat format, DesktopAdProvider& network)
 {
     Playing& p = playing(format);
+    // NOTE: one panel a format. A second network's ad of the same format ends the first one,
+    // unwatched, so that its network does not wait for an end forever.
+    if (p.on && p.network && p.network != &network)
+        p.network->finished(format, false);
     p = {&network, scene().time(), true};
     GameObject* shown = panel(format);
     if (shown && format != AdFormat::Banner) // the banner's mark is too small for a name

@@ -223,6 +223,27 @@ TEST(AdPacing, EventLevelsAskEveryThirdTimeCountingCompletionsAndFailuresTogethe
     EXPECT_EQ(interstitials(h), 2);
 }
 
+TEST(AdPacing, TheBackKeyUnderAnInterstitialLeavesTheGameAlone)
+{
+    LevelFixture levels({1});
+    GameHarness h(levels.options());
+    h.ads().viewer = RecordingAdProvider::Viewer::Stay;
+    ASSERT_TRUE(h.tap("btnPlay"));
+    ASSERT_TRUE(h.tap("btnLevel1"));
+    h.seconds(1.6f);
+    ads().ShowInterstital();
+    h.seconds(0.6f);
+    ASSERT_TRUE(h.ads().showing(AdFormat::Interstitial));
+    h.key("Escape");
+    h.frames(1);
+    EXPECT_FALSE(h.isShown("ExitLevelPanel"));
+    h.ads().finish(AdFormat::Interstitial, false);
+    h.frames(2);
+    h.key("Escape");
+    h.frames(1);
+    EXPECT_TRUE(h.isShown("ExitLevelPanel"));
+}
+
 TEST(AdPacing, ARatingPromptTakesThePlaceOfTheCompletionsInterstitial)
 {
     LevelFixture levels({1});
