@@ -7,11 +7,11 @@ set -eu
 PACKAGES="
 build-essential cmake pkg-config git
 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
+libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libsystemd-dev
 libcairo2-dev libjpeg-dev libpng-dev libfontconfig-dev
 fonts-dejavu-core fontconfig
 libgtest-dev libgmock-dev libbenchmark-dev
-xvfb xauth
+xvfb xauth dbus-daemon dbus-bin dunst xdg-utils
 desktop-file-utils appstream dpkg-dev file x11-utils
 nginx-light
 "

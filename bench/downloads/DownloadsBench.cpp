@@ -7,11 +7,16 @@
 // addresses, in turns, median of the runs. Then the longest frame of the running game while a level
 // chapter's 60 files arrive after a press on its download button.
 //
+// and a built-in source's daily challenge through the same path (the generator alone is in
+// bench_content).
+//
 //   bench_downloads [RUNS]               everything above (RUNS 15 by default)
 //   bench_downloads serve SECONDS        only the server: prints its address, CA and address lists
 //   bench_downloads fetch CA LIST DIR    the game's client alone on a list of addresses (one a line)
 #include "app/ContentValidator.h"
 #include "app/Game.h"
+#include "daily/BuiltInContent.h"
+#include "daily/GeneratorContentSource.h"
 #include "platform/ContentDownloads.h"
 #include "platform/GameObject.h"
 #include "platform/HttpClient.h"
@@ -162,6 +167,37 @@ double longestFrameWhileAChapterArrives(const NginxServer& nginx, int& frames)
     return longest;
 }
 
+// A daily challenge from the built-in source through the game's download path (the generator on its
+// workers, then the checks, sync and rename), from the three requests to the three files present,
+// for eight dates in turn. Milliseconds, median.
+double builtInDailyChallenge(int runs)
+{
+    std::vector<double> times;
+    FixedReachability reachable(true);
+    for (int r = 0; r < runs; ++r) {
+        fs::path dir = makeTempDir("spotdiff-bench-builtin");
+        {
+            ContentDownloads content(std::make_unique<GeneratorContentSource<BuiltInContent>>(), reachable, dir,
+                                     validateContentFile);
+            const std::string d = std::to_string(1 + r % 8) + "_Mar_2027";
+            auto start = Clock::now();
+            std::vector<std::shared_ptr<ContentFetch>> fetches = {
+                content.fetch("DailyChallenges/Original/" + d + ".jpg", d + ".jpg"),
+                content.fetch("DailyChallenges/Differences/" + d + ".png", d + ".png"),
+                content.fetch("DailyChallenges/Positions/" + d + ".json", d + ".json"),
+            };
+            while (content.inFlight() > 0)
+                content.waitForProgress(std::chrono::milliseconds(50));
+            times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            for (auto& f : fetches)
+                if (!f->succeeded())
+                    std::cerr << "failed: " << f->address() << ": " << f->error() << "\n";
+        }
+        fs::remove_all(dir);
+    }
+    return median(times);
+}
+
 fs::path makeTree()
 {
     fs::path tree = makeTempDir("spotdiff-bench-tree");
@@ -246,6 +282,8 @@ int benchAll(int runs)
             }
             std::printf("  check of a %-24s %6.2f ms\n", label, median(times) * 1e3);
         }
+        std::printf("  built-in daily challenge through the download path, request to three files: %.1f ms\n",
+                    builtInDailyChallenge(std::max(8, runs)) * 1e3);
         int frames = 0;
         double longest = longestFrameWhileAChapterArrives(nginx, frames);
         std::printf("  longest frame while Chapter6's 60 files arrive: %.2f ms (over %d frames)\n", longest * 1e3, frames);

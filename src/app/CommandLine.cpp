@@ -3,10 +3,12 @@
 #include "app/Game.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
+#include "services/AnalyticsSummary.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <fstream>
 #include <iostream>
 
 namespace spotdiff {
@@ -19,6 +21,7 @@ const char* CommandLine::usage()
            "  spotdiff prefs [--data-dir DIR]                      print the preference store as JSON\n"
            "  spotdiff prefs [--data-dir DIR] set KEY INT          write an integer\n"
            "  spotdiff prefs [--data-dir DIR] set-string KEY TEXT  write a string\n"
+           "  spotdiff analytics [--data-dir DIR]                  per-level summary of the analytics file\n"
            "A key keeps the type it has. Script points (tap-at, drag, pinch) are a screenshot's pixels:\n"
            "1080x1920, (0, 0) at the top left, y down.\n";
 }
@@ -30,6 +33,9 @@ Result<CommandLine> CommandLine::parse(const std::vector<std::string>& args)
     size_t i = 0;
     if (!args.empty() && args[0] == "prefs") {
         cl.mode = Mode::Prefs;
+        i = 1;
+    } else if (!args.empty() && args[0] == "analytics") {
+        cl.mode = Mode::Analytics;
         i = 1;
     }
     // The flag's value: the next argument, unless that is missing or is itself a flag (a folder
@@ -48,8 +54,12 @@ Result<CommandLine> CommandLine::parse(const std::vector<std::string>& args)
             cl.game.dataDir = *v;
         } else if (a == "prefs" && cl.mode == Mode::Play) {
             cl.mode = Mode::Prefs; // `spotdiff --data-dir DIR prefs ...` reads as well
+        } else if (a == "analytics" && cl.mode == Mode::Play) {
+            cl.mode = Mode::Analytics;
         } else if (cl.mode == Mode::Prefs) {
             cl.prefsArgs.push_back(a);
+        } else if (cl.mode == Mode::Analytics) {
+            return R::failure("analytics: unknown argument \"" + a + "\"");
         } else if (a == "--content-url") {
             auto v = value(a);
             if (!v)
@@ -149,6 +159,26 @@ int runPrefsCommand(const CommandLine& command)
         std::cerr << "spotdiff: " << s.error() << "\n";
         return 1;
     }
+    return 0;
+}
+
+} // namespace spotdiff
+
+namespace spotdiff {
+
+int runAnalyticsCommand(const CommandLine& command)
+{
+    std::filesystem::path dataDir = command.game.dataDir.empty() ? defaultDataDir() : command.game.dataDir;
+    std::filesystem::path file = dataDir / "analytics.jsonl";
+    std::ifstream in(file);
+    if (!in) {
+        std::cerr << "spotdiff: no analytics file at " << file.string() << "\n";
+        return 1;
+    }
+    AnalyticsSummary summary = AnalyticsSummary::read(in);
+    summary.print(std::cout);
+    if (summary.skippedLines > 0)
+        std::cerr << "spotdiff: skipped " << summary.skippedLines << " broken line(s) in " << file.string() << "\n";
     return 0;
 }
 

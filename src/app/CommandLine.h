@@ -3,6 +3,7 @@
 //   spotdiff [--data-dir DIR] [--content-url URL] [--offline] [--now YYYY-MM-DDTHH:MM]
 //            [--headless] [--fixed-step] [--script FILE] [--developer] [--version] [--help]
 //   spotdiff prefs [--data-dir DIR] [set KEY INT | set-string KEY TEXT]
+//   spotdiff analytics [--data-dir DIR]
 #include "app/GameOptions.h"
 #include "platform/Result.h"
 
@@ -12,7 +13,7 @@
 namespace spotdiff {
 
 struct CommandLine {
-    enum class Mode { Play, Prefs, Version, Help } mode = Mode::Play;
+    enum class Mode { Play, Prefs, Analytics, Version, Help } mode = Mode::Play;
     GameOptions game;
     // prefs: empty (print), or {"set", KEY, INT} / {"set-string", KEY, TEXT}
     std::vector<std::string> prefsArgs;
@@ -24,5 +25,7 @@ struct CommandLine {
 
 // `spotdiff prefs ...`: returns the exit code.
 int runPrefsCommand(const CommandLine& command);
+// `spotdiff analytics ...`: prints the per-level summary; returns the exit code.
+int runAnalyticsCommand(const CommandLine& command);
 
 } // namespace spotdiff

@@ -127,8 +127,15 @@ void completeLayers(PlatformLayers& layers, const GameOptions& o, RenderBackend*
         layers.ads = std::make_unique<DesktopAdProvider>(houseAdOptions(o, 1));
     if (!layers.secondAds)
         layers.secondAds = std::make_unique<DesktopAdProvider>(houseAdOptions(o, 2));
-    if (!layers.analytics)
-        layers.analytics = std::make_unique<JsonLinesAnalytics>(o.dataDir / "analytics.jsonl");
+    if (!layers.analytics) {
+        auto analytics = std::make_unique<JsonLinesAnalytics>(o.dataDir / "analytics.jsonl");
+        if (const std::string& url = Settings::get().analyticsUrl; !url.empty())
+            analytics->setUpload(std::make_unique<AnalyticsUpload>(analytics->file(), url, [] {
+                HttpClient* http = Services::get().http;
+                return http && http->reachable();
+            }));
+        layers.analytics = std::move(analytics);
+    }
     if (!layers.review)
         layers.review = std::make_unique<DesktopReviewClient>(*layers.system, Settings::get().storeUrlAndroid);
     if (!layers.haptics)

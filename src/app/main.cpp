@@ -21,6 +21,8 @@ int main(int argc, char** argv)
         return 0;
     case CommandLine::Mode::Prefs:
         return runPrefsCommand(command);
+    case CommandLine::Mode::Analytics:
+        return runAnalyticsCommand(command);
     case CommandLine::Mode::Play:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 
 namespace spotdiff {
 
@@ -9,10 +10,12 @@ namespace {
 std::vector<std::string> g_recent;
 std::ofstream g_file;
 bool g_quiet = false;
+std::mutex g_mutex;
 
 void write(const char* level, const std::string& line)
 {
     std::string full = std::string(level) + " " + line;
+    std::lock_guard lock(g_mutex);
     if (!g_quiet)
         std::fprintf(stderr, "%s\n", full.c_str());
     if (g_file.is_open()) {
@@ -27,9 +30,25 @@ void write(const char* level, const std::string& line)
 
 void logInfo(const std::string& line) { write("[info]", line); }
 void logError(const std::string& line) { write("[error]", line); }
-void setLogFile(const std::filesystem::path& file) { g_file.open(file, std::ios::app); }
-void setLogQuiet(bool quiet) { g_quiet = quiet; }
-const std::vector<std::string>& recentLog() { return g_recent; }
-void clearRecentLog() { g_recent.clear(); }
+void setLogFile(const std::filesystem::path& file)
+{
+    std::lock_guard lock(g_mutex);
+    g_file.open(file, std::ios::app);
+}
+void setLogQuiet(bool quiet)
+{
+    std::lock_guard lock(g_mutex);
+    g_quiet = quiet;
+}
+std::vector<std::string> recentLog()
+{
+    std::lock_guard lock(g_mutex);
+    return g_recent;
+}
+void clearRecentLog()
+{
+    std::lock_guard lock(g_mutex);
+    g_recent.clear();
+}
 
 } // namespace spotdiff

@@ -50,6 +50,7 @@ Status Settings::load(const std::filesystem::path& file)
     read("developerUrlAndroid", developerUrlAndroid);
     read("developerUrlIos", developerUrlIos);
     read("supportEmail", supportEmail);
+    read("analyticsUrl", analyticsUrl);
     std::string authoring = authoringFolder.string();
     read("authoringFolder", authoring);
     authoringFolder = authoring;
@@ -60,7 +61,7 @@ Status Settings::save(const std::filesystem::path& file) const
 {
     nlohmann::json doc = {
         {"contentUrl", contentUrl}, {"contentCaFile", contentCaFile},     {"storeUrlAndroid", storeUrlAndroid},
-        {"storeUrlIos", storeUrlIos},   {"supportEmail", supportEmail},
+        {"storeUrlIos", storeUrlIos},   {"supportEmail", supportEmail}, {"analyticsUrl", analyticsUrl},
         {"developerUrlAndroid", developerUrlAndroid}, {"developerUrlIos", developerUrlIos},
         {"authoringFolder", authoringFolder.string()},
     };

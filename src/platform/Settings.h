@@ -20,6 +20,8 @@ struct Settings {
     std::string developerUrlAndroid = "https://play.google.com/store/apps/dev?id=spotdiff";
     std::string developerUrlIos = "https://apps.apple.com/developer/spotdiff";
     std::string supportEmail = "support@spotdiff.app";
+    // Where the analytics events are also sent (POST, JSON); empty: they stay in the data folder.
+    std::string analyticsUrl;
     std::filesystem::path authoringFolder; // empty: <data folder>/authoring
 
     static Settings& get();

@@ -12,6 +12,7 @@
 #include "platform/services/ReviewClient.h"
 #include "platform/services/SystemServices.h"
 #include "services/AdsManager.h"
+#include "services/MailingSupport.h"
 
 #include <memory>
 #include <optional>
@@ -112,7 +113,13 @@ void CoinsAndRating::btnMoreGames()
 #endif
 }
 
-void CoinsAndRating::btnSupportPage() { OpenUrl(Settings::get().developerUrlAndroid); }
+// The settings drawer's own support entry reaches MailingSupport first; this is the same mail
+// for a support button placed anywhere else.
+void CoinsAndRating::btnSupportPage()
+{
+    if (MailingSupport::Instance)
+        MailingSupport::Instance->ShowEmail();
+}
 
 void CoinsAndRating::OpenUrl(const std::string& url)
 {

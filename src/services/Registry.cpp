@@ -3,6 +3,9 @@
 #include "platform/Layout.h"
 #include "services/AdsManager.h"
 #include "services/HouseAds.h"
+#include "services/LocalNotificationManager.h"
+#include "services/MailingSupport.h"
+#include "services/PushNotifications.h"
 #include "services/RemoteConfigs.h"
 
 namespace spotdiff {
@@ -11,6 +14,9 @@ void registerServiceComponents(ComponentRegistry& registry)
 {
     registry.add<AdsManager>("AdsManager");
     registry.add<HouseAds>("HouseAds");
+    registry.add<LocalNotificationManager>("LocalNotificationManager");
+    registry.add<MailingSupport>("MailingSupport");
+    registry.add<PushNotifications>("PushNotifications");
     registry.add<RemoteConfigs>("RemoteConfigs");
 }
 

@@ -110,7 +110,8 @@ TEST_F(AnalyticsFile, AFailedWriteKeepsTheEventsAndSaysWhereOnce)
     sink.progression(ProgressionStatus::Start, "Level_1_Started", "Internal");
     sink.flush();
     sink.flush();
-    auto mentions = std::count_if(recentLog().begin(), recentLog().end(),
+    auto logged = recentLog();
+    auto mentions = std::count_if(logged.begin(), logged.end(),
                                   [&](const std::string& l) { return l.find(file.string()) != std::string::npos; });
     EXPECT_EQ(mentions, 1);
     std::filesystem::create_directories(folder);

@@ -78,6 +78,8 @@ GameHarness::GameHarness(HarnessOptions options)
     m_haptics = install<RecordingHaptics>(layers.haptics);
     m_notifications = install<RecordingNotifications>(layers.notifications);
     m_system = install<RecordingSystemServices>(layers.system);
+    if (!options.osDescription.empty())
+        m_system->os = options.osDescription;
     m_audio = install<RecordingAudio>(layers.audio);
     auto clock = std::make_unique<FixedStartClock>(*o.now);
     m_clock = clock.get();

@@ -36,6 +36,8 @@ struct HarnessOptions {
     std::optional<bool> reachable; // fixed reachability instead of probing the content host
     std::function<std::unique_ptr<ContentSource>()> makeBuiltInSource; // in place of the built-in source
     std::filesystem::path resourceDir; // empty: the build's resources
+    // What the system double says the device is, from the first frame on (empty: its default).
+    std::string osDescription;
     // How every ad format answers from the first load on (the game loads them at the end of the splash).
     RecordingAdProvider::Setup ads;
     // The second ad network, the fallback; it fills nothing unless a test says so.

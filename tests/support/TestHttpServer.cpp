@@ -1,5 +1,8 @@
 #include "support/TestHttpServer.h"
 
+#include <cctype>
+#include <cstdlib>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -78,6 +81,13 @@ int TestHttpServer::requests(const std::string& path) const
     return it == m_requests.end() ? 0 : it->second;
 }
 
+std::vector<std::string> TestHttpServer::bodies(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_bodies.find(path);
+    return it == m_bodies.end() ? std::vector<std::string> {} : it->second;
+}
+
 void TestHttpServer::stop()
 {
     if (m_stopping.exchange(true))
@@ -123,15 +133,36 @@ void TestHttpServer::serve(int fd)
         request.append(buffer, static_cast<size_t>(n));
     }
     std::string path;
-    if (request.rfind("GET ", 0) == 0) {
-        size_t end = request.find(' ', 4);
-        path = request.substr(4, end == std::string::npos ? std::string::npos : end - 4);
+    size_t methodEnd = request.find(' ');
+    bool post = request.rfind("POST ", 0) == 0;
+    if (methodEnd != std::string::npos && (post || request.rfind("GET ", 0) == 0)) {
+        size_t end = request.find(' ', methodEnd + 1);
+        path = request.substr(methodEnd + 1, end == std::string::npos ? std::string::npos : end - methodEnd - 1);
+    }
+    std::string body;
+    if (post) {
+        size_t headEnd = request.find("\r\n\r\n");
+        std::string lower = request.substr(0, headEnd);
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        size_t length = 0;
+        if (size_t at = lower.find("\r\ncontent-length:"); at != std::string::npos)
+            length = std::strtoul(lower.c_str() + at + 17, nullptr, 10);
+        body = headEnd == std::string::npos ? std::string() : request.substr(headEnd + 4);
+        while (body.size() < length && !m_stopping) {
+            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            body.append(buffer, static_cast<size_t>(n));
+        }
     }
     Route r;
     bool known = false;
     {
         std::lock_guard lock(m_mutex);
         ++m_requests[path];
+        if (post)
+            m_bodies[path].push_back(body);
         if (auto it = m_routes.find(path); it != m_routes.end()) {
             r = it->second;
             known = true;

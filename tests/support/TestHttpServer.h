@@ -1,5 +1,5 @@
 #pragma once
-// A real HTTP/1.1 server on 127.0.0.1 for download tests, with the faults a content server or a
+// A real HTTP/1.1 server on 127.0.0.1 for download and upload tests, with the faults a content server or a
 // phone network shows: error statuses, a connection cut in the middle of the body, a slow or
 // stalled server. Each connection is served on its own thread; stop() (or the destructor) ends all.
 #include <atomic>
@@ -36,6 +36,9 @@ public:
     // What a path without a route gets (a 404 unless set).
     void fallback(Route route);
     int requests(const std::string& path) const;
+    // The bodies of the POST requests to that path, in the order they arrived (the route answers
+    // a POST as it answers a GET).
+    std::vector<std::string> bodies(const std::string& path) const;
     void stop();
 
 private:
@@ -50,6 +53,7 @@ private:
     std::map<std::string, Route> m_routes;
     std::optional<Route> m_fallback;
     std::map<std::string, int> m_requests;
+    std::map<std::string, std::vector<std::string>> m_bodies;
     std::vector<std::thread> m_workers;
     std::vector<int> m_open;
 };

@@ -53,6 +53,13 @@ void JsonLinesAnalytics::progression(ProgressionStatus status, const std::string
     m_buffer += '\n';
 }
 
+void JsonLinesAnalytics::poll()
+{
+    writeIfDue(Clock::now());
+    if (m_upload)
+        m_upload->poll();
+}
+
 void JsonLinesAnalytics::writeIfDue(Clock::time_point now)
 {
     if (now - m_lastWrite < m_interval)
@@ -66,6 +73,16 @@ void JsonLinesAnalytics::flush()
     if (m_buffer.empty())
         return;
     std::FILE* out = std::fopen(m_file.c_str(), "ab");
+    if (out && !m_checkedTail) {
+        // A run killed in the middle of a write leaves a line without its end: close it, so the
+        // first line of this run stays a line of its own.
+        m_checkedTail = true;
+        std::FILE* in = std::fopen(m_file.c_str(), "rb");
+        if (in && std::fseek(in, -1, SEEK_END) == 0 && std::fgetc(in) != '\n')
+            m_buffer.insert(0, 1, '\n');
+        if (in)
+            std::fclose(in);
+    }
     bool ok = out && std::fwrite(m_buffer.data(), 1, m_buffer.size(), out) == m_buffer.size();
     int error = errno;
     if (out && std::fclose(out) != 0 && ok) {

@@ -3,11 +3,14 @@
 // {"time":"2026-12-24T10:00:05","session":"…","status":"start","name":"Level_3_Started","levelType":"Internal"}.
 // Events are buffered and written (appended and flushed, not synced) at least once per flush
 // interval and at exit, so a killed game loses at most the events of the last interval and no
-// event costs a write of its own.
+// event costs a write of its own. With an upload set, what is written is also sent to a collector.
 #include "platform/services/AnalyticsSink.h"
+
+#include "platform/services/AnalyticsUpload.h"
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace spotdiff {
@@ -22,7 +25,7 @@ public:
     ~JsonLinesAnalytics() override;
 
     void progression(ProgressionStatus status, const std::string& name, const std::string& levelType) override;
-    void poll() override { writeIfDue(Clock::now()); }
+    void poll() override;
     void flush() override;
 
     // Writes the buffer out when the interval since the last write has passed at `now`.
@@ -30,6 +33,8 @@ public:
     const std::string& session() const { return m_session; }
     const std::filesystem::path& file() const { return m_file; }
     static std::string newSessionId();
+    void setUpload(std::unique_ptr<AnalyticsUpload> upload) { m_upload = std::move(upload); }
+    AnalyticsUpload* upload() const { return m_upload.get(); }
 
 private:
     std::filesystem::path m_file;
@@ -38,6 +43,8 @@ private:
     Clock::time_point m_lastWrite;
     std::string m_buffer;
     bool m_reportedFailure = false;
+    bool m_checkedTail = false;
+    std::unique_ptr<AnalyticsUpload> m_upload;
 };
 
 } // namespace spotdiff
