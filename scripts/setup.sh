@@ -8,7 +8,7 @@ PACKAGES="
 build-essential cmake pkg-config git
 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
 libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libsystemd-dev
-libcairo2-dev libjpeg-dev libpng-dev libfontconfig-dev
+libcairo2-dev libjpeg-dev libpng-dev libfontconfig-dev libdeflate-dev libvorbis-dev
 fonts-dejavu-core fontconfig
 libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth dbus-daemon dbus-bin dunst xdg-utils

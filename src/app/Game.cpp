@@ -14,8 +14,12 @@
 #include "platform/services/FixedStartClock.h"
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/SystemClock.h"
+#include "daily/CacheNames.h"
+#include "daily/EventFileDownloads.h"
 #include "daily/Registry.h"
 #include "play/Registry.h"
+#include "progress/EventFiles.h"
+#include "progress/EventsDownloader.h"
 #include "progress/Registry.h"
 #include "services/Registry.h"
 
@@ -42,6 +46,9 @@ void registerComponents()
     registerProgressComponents(ComponentRegistry::instance());
     registerServiceComponents(ComponentRegistry::instance());
     registerDailyComponents(ComponentRegistry::instance());
+    // The event's files go through the content downloads, under the names they escape to.
+    EventFiles::cacheName = CacheNames::fileSafe;
+    EventsDownloader::chapterDownloader = EventFileDownloads::downloadChapter;
 }
 
 } // namespace

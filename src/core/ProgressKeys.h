@@ -28,6 +28,7 @@ inline constexpr const char* kEventAdCounter = "EventAdCounter";
 inline constexpr const char* kIsChristmas = "isChristmas";
 inline constexpr const char* kNumberOfLives = "Number_of_lives";
 inline constexpr const char* kInterCounterResume = "InterCounterResume";
+inline constexpr const char* kCompletedEvents = "CompletedEvents";
 
 // The remote ad switches (on only when the text is "True" exactly) and the interstitial
 // thresholds, written by the remote configuration; with the counters each trigger keeps.
@@ -56,6 +57,8 @@ inline std::string levelCompleted(int n) { return "LevelCompleted_" + std::to_st
 inline std::string categoryUnlock(const std::string& chapter) { return "CategoryUnlock_" + chapter; }
 // "Completed_" + a daily challenge's date or an event's name.
 inline std::string completed(const std::string& dayOrEvent) { return "Completed_" + dayOrEvent; }
+// The title of the k-th completed event, k from 0.
+inline std::string completedEventName(int k) { return "CompletedEventName_" + std::to_string(k); }
 
 // The built-in levels that open only through a reward, never by play.
 inline constexpr std::array<int, 5> kDifficultLevels {11, 31, 51, 71, 91};

@@ -41,8 +41,11 @@ void Engine::frame()
         m_beforeStep();
     m_scene.step(dt);
 
-    if (!m_options.headless)
-        render();
+    m_drewFrame = false;
+    if (!m_options.headless && m_backend) {
+        m_renderer.build(m_scene, *m_backend, m_commands);
+        m_drewFrame = m_backend->drawFrameIfChanged(m_commands, m_renderer.clearColor);
+    }
     m_lastFrameSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - now).count();
 }
 
@@ -62,6 +65,18 @@ Status Engine::screenshot(const std::filesystem::path& file)
     return m_backend->saveScreenshot(file);
 }
 
+double Engine::idleWait() const
+{
+    if (m_options.headless || !m_backend || m_drewFrame || !m_frameEvents.empty())
+        return 0;
+    // Nothing changed on screen and no input came: sleep until the next event, delayed call or task,
+    // but no longer than kMaxIdleWait, so that what an update() or a service brings with time (a
+    // countdown, a finished download, an ad's answer) is seen within that and drawn at the frame
+    // rate from then on.
+    const double untilDeadline = m_scene.nextDeadline() - m_scene.time();
+    return std::clamp(untilDeadline, 0.0, kMaxIdleWait);
+}
+
 void Engine::run()
 {
     using clock = std::chrono::steady_clock;
@@ -71,6 +86,11 @@ void Engine::run()
         frame();
         if (m_options.fixedStep)
             continue;
+        if (double wait = idleWait(); wait > 0) {
+            m_backend->waitForEvents(wait);
+            next = clock::now();
+            continue;
+        }
         next += period;
         auto now = clock::now();
         if (next < now - period * 2)

@@ -4,9 +4,11 @@
 // destroy sweep), then the shown tree is drawn.
 //
 // Real time: frames are paced to 60 per second and the step is the frame's measured duration
-// (capped at 0.1 s, so a stall does not make timers jump). Fixed step: every step is exactly 1/60 s
-// and frames run as fast as the machine allows. Headless, a frame is only drawn when a screenshot
-// or a benchmark asks for it.
+// (capped at 0.1 s, so a stall does not make timers jump). A frame whose draw list would show just
+// what the window shows already is not drawn; after such a frame without input the loop waits for
+// the next event, delayed call or timed task instead, at most kMaxIdleWait (within the cap). Fixed step: every step is exactly 1/60 s and frames run as fast as
+// the machine allows, never waiting. Headless, a frame is only drawn when a screenshot or a
+// benchmark asks for it.
 #include "platform/EventSystem.h"
 #include "platform/RenderBackend.h"
 #include "platform/SceneRenderer.h"
@@ -27,6 +29,7 @@ struct EngineOptions {
 class Engine {
 public:
     static constexpr float kFixedStep = 1.f / 60.f;
+    static constexpr double kMaxIdleWait = 0.09;
 
     Engine(Scene& scene, RenderBackend* backend, EngineOptions options);
 
@@ -50,6 +53,10 @@ public:
     EventSystem& events() { return m_events; }
     SceneRenderer& renderer() { return m_renderer; }
     float lastFrameSeconds() const { return m_lastFrameSeconds; }
+    // Whether the last frame was drawn (windowed: only when it changed what the window shows).
+    bool drewLastFrame() const { return m_drewFrame; }
+    // How long the loop may wait after the last frame before the next (0: go on at the frame rate).
+    double idleWait() const;
 
 private:
     Scene& m_scene;
@@ -64,6 +71,7 @@ private:
     std::chrono::steady_clock::time_point m_lastFrame;
     bool m_started = false;
     bool m_quit = false;
+    bool m_drewFrame = false;
     float m_lastFrameSeconds = 0;
 };
 

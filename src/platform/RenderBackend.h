@@ -6,10 +6,12 @@
 #include "Geometry.h"
 #include "Result.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace spotdiff {
@@ -43,6 +45,7 @@ struct DrawCommand {
     float radius = 0;
     bool clipped = false;
     Rect clip;                 // canvas units (y-up), axis-aligned; only when clipped
+    bool operator==(const DrawCommand&) const = default;
 };
 
 // One run of text in one colour; markup has already been split into runs by the engine.
@@ -104,11 +107,21 @@ public:
 
     // One frame: clear, draw the list in order, show it.
     virtual void drawFrame(const std::vector<DrawCommand>& commands, Color clear) = 0;
+    // The same, unless the frame would show exactly what is shown already: the list and clear colour
+    // of the last frame drawn, with no texture made, changed or released since and the output not
+    // exposed or resized. True when it drew.
+    virtual bool drawFrameIfChanged(const std::vector<DrawCommand>& commands, Color clear)
+    {
+        drawFrame(commands, clear);
+        return true;
+    }
     // Writes a PNG of exactly what the last drawFrame produced.
     virtual Status saveScreenshot(const std::filesystem::path& file) = 0;
 
     // Machine input since the last call, converted to canvas units.
     virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+    // Returns when the machine has input for pollEvents or after that many seconds, whichever is first.
+    virtual void waitForEvents(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
     // Output size in pixels (the letterboxed canvas is fitted into it).
     virtual int outputWidth() const = 0;

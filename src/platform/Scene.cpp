@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 namespace spotdiff {
 
@@ -469,6 +470,17 @@ void Scene::sweep()
         if (it != siblings.end())
             siblings.erase(it);
     }
+}
+
+double Scene::nextDeadline() const
+{
+    double next = std::numeric_limits<double>::infinity();
+    for (const DelayedCall& call : m_delayed)
+        next = std::min(next, call.due);
+    for (const PendingTask& task : m_tasks)
+        if (!task.done)
+            next = std::min(next, task.due);
+    return next;
 }
 
 void Scene::step(float deltaTime)

@@ -60,6 +60,11 @@ public:
     void startTask(GameObject* owner, Task task);
     size_t pendingTasks() const { return m_tasks.size(); }
 
+    // The game time of the earliest delayed call or timed task (infinity: none), for a frame loop that
+    // waits while nothing changes. Tasks waiting on a condition are left out: they are checked at
+    // whatever step comes.
+    double nextDeadline() const;
+
     // The "currently selected" control: the last one pressed.
     GameObject* selected() const { return m_selected.get(); }
     void setSelected(GameObject* object) { m_selected = object; }

@@ -187,7 +187,7 @@ void LevelInPlay::loadLevel(int levelNumber)
     else if (leveltype == "DailyChallenge")
         setLabel(s.LevelNumberTextGP, "Daily Challenge");
     else if (leveltype == "Event")
-        setLabel(s.LevelNumberTextGP, currentEventName); // FIXME: an event level shows the event's name, not its title
+        setLabel(s.LevelNumberTextGP, currentEventTitle);
     selectedlevel = levelNumber;
     // Lives or clock.
     if (record.istimer) {

@@ -84,6 +84,7 @@ public:
     int handCounter = 0;
     bool restarted = false;
     std::string currentEventName;
+    std::string currentEventTitle; // the title of the event whose level is open, for the caption
     int DiffCount = 0;
     int FoundDiffCount = 0;
     int LivesCount = 3;

@@ -8,6 +8,7 @@
 #include "platform/Picture.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "progress/EventsDownloader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -151,8 +152,8 @@ void tmpChristmasEvent::onEnable()
     m_done = true;
     if (Services::get().offline)
         return;
-    // FIXME: nothing reads this description (the seasonal events would, with readLocalJson).
-    logInfo("seasonal event: built-in description of " + std::to_string(EventJson.size()) + " characters");
+    if (EventsDownloader::Instance)
+        EventsDownloader::Instance->readAtStartUp(EventJson);
 }
 
 } // namespace spotdiff

@@ -68,8 +68,7 @@ private:
     bool m_applied = false;
 };
 
-// The built-in seasonal event description, handed to the event reader when the network is up.
-// The events part of the game reads it; until then it is only noted in the log.
+// The built-in seasonal event description, handed to the event reader once, when the network is up.
 class tmpChristmasEvent : public Component {
 public:
     void configure(const nlohmann::json& fields) override;

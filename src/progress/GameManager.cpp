@@ -50,6 +50,10 @@ void GameManager::bindActions()
         {"btnDailyChallenges", &GameManager::btnDailyChallenges},
         {"btnAwards", &GameManager::btnAwards},
         {"btnEvents", &GameManager::btnEvents},
+        {"btnEventTutorial", &GameManager::btnEventTutorial},
+        {"playEvent", &GameManager::playEvent},
+        {"playEventAgain", &GameManager::playEventAgain},
+        {"btnEventAwards", &GameManager::btnEventAwards},
         {"btnSettings", &GameManager::btnSettings},
         {"btnSettingsMain", &GameManager::btnSettingsMain},
         {"btnAboutUs", &GameManager::btnAboutUs},
@@ -80,9 +84,16 @@ void GameManager::bindActions()
     bindAction("LeaveGameNo", [this] { m_navigation.LeaveGameNo(); });
     bindAction("btnSupportPage", [this] { m_coins.btnSupportPage(); });
     bindAction("btnNextDailyChallenge", [this] { m_navigation.btnNextDailyChallenge(); });
+    bindAction("closeEventAwards", [this] { m_events.closeEventAwards(); });
+    bindAction("showPostcard", [this] { m_events.showPostcard(); });
+    bindAction("hidePostcard", [this] { m_events.hidePostcard(); });
 }
 
-void GameManager::declareFields(FieldBinder& binder) { declareScreenFields(binder); }
+void GameManager::declareFields(FieldBinder& binder)
+{
+    declareScreenFields(binder);
+    m_events.declareFields(binder);
+}
 
 void GameManager::awake()
 {

@@ -25,6 +25,7 @@
 #include "play/LevelHost.h"
 #include "play/LevelInPlay.h"
 #include "progress/ChapterDownload.h"
+#include "progress/EventPlay.h"
 #include "progress/GameSettings.h"
 #include "progress/Launch.h"
 #include "progress/LevelGrids.h"
@@ -58,6 +59,7 @@ class GameManager : public Component, public GameScreens, public LevelHost {
     ChapterDownload m_download {*this, *this, m_navigation};
     LevelResults m_results {*this, m_grids, m_coins};
     Launch m_launch {*this, m_grids, m_locks, m_navigation, m_settings, m_coins};
+    EventPlay m_events {*this, m_level, m_navigation};
 
 public:
     static GameManager* Instance;
@@ -83,7 +85,7 @@ public:
     void btnExitGame() { m_navigation.btnExitGame(); }
     void btnDailyChallenges() { m_navigation.btnDailyChallenges(); }
     void btnAwards() { m_navigation.btnAwards(); }
-    void btnEvents() { m_navigation.btnEvents(); }
+    void btnEvents() { m_events.btnEvents(); }
     void handleEscape() { m_navigation.handleEscape(); } // the system back key (run by BackKeyHandler)
     bool levelSelectionShowing() const { return m_navigation.levelSelectionShowing(); }
     bool settingsDrawerOpen() const { return m_navigation.settingsDrawerOpen(); }
@@ -129,6 +131,18 @@ public:
     int& catStartID = m_download.catStartID;
     int& catEndID = m_download.catEndID;
     float& sessionTimeoutTime = m_download.sessionTimeoutTime;
+
+    // ==== The seasonal event ====
+    void btnEventTutorial() { m_events.btnEventTutorial(); }
+    void playEvent() { m_events.playEvent(); }
+    void OpenLevelEvent(const std::string& filename) { m_events.OpenLevelEvent(filename); }
+    void playEventAgain() { m_events.playEventAgain(); }
+    void getEventsData() { m_events.getEventsData(); }
+    void btnEventAwards() { m_events.btnEventAwards(); }
+    bool& eventStarted = m_events.eventStarted;
+    GameObject*& EventTutorialPanel = m_events.EventTutorialPanel;
+    GameObject*& EventPlayButton = m_events.EventPlayButton;
+    GameObject*& EventPlayAginButton = m_events.EventPlayAginButton;
 
     // ==== Content ====
     // Seeds missing remote-configuration keys with their defaults (never overwrites).

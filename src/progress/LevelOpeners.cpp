@@ -11,6 +11,7 @@
 #include "play/DownloadFile.h"
 #include "play/InternalLevels.h"
 #include "play/LevelInPlay.h"
+#include "progress/GameManager.h"
 #include "progress/GameSettings.h"
 #include "progress/LevelGrids.h"
 #include "progress/LevelLocks.h"
@@ -157,8 +158,8 @@ void LevelOpeners::btnRestart()
         // FIXME: a restarted daily challenge does not reopen the day's level.
         logInfo("restart: the daily challenges reopen the day's level (OpenLevelDailyChallenge)");
     } else if (type == "Event") {
-        // FIXME: a restarted event level does not reopen it.
-        logInfo("restart: the events reopen " + m_level.currentEventName + " (OpenLevelEvent)");
+        if (GameManager::Instance)
+            GameManager::Instance->OpenLevelEvent(m_level.currentEventName);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/ProgressionLog.h"
 #include "platform/Image.h"
 #include "play/LevelInPlay.h"
+#include "progress/EventChapterManager.h"
 #include "progress/LevelGrids.h"
 #include "services/AdsManager.h"
 #include "services/CoinsAndRating.h"
@@ -78,7 +79,7 @@ void LevelResults::levelCompleted(const LevelInPlay& level)
         showPanel(s.LevelCompletePanelDailyChallenge);
         countEventAd(2, 3);
         prefs::setInt(keys::completed(level.currentEventName), keys::kSet);
-        // FIXME: the event's chapter view does not unlock its next level.
+        EventChapterManager::checkAllChapters();
     }
 
     m_coins.AddCoins(10);

@@ -9,9 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace spotdiff {
 
@@ -65,11 +67,54 @@ void MusicSelector::playTrack()
     }
 }
 
+namespace {
+
+std::uint64_t littleEndian(const unsigned char* p, int bytes)
+{
+    std::uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// An Ogg Vorbis file: the sample rate from the identification header on the first page, the length
+// in samples from the granule position of the last page.
+float oggVorbisSeconds(std::ifstream& in)
+{
+    unsigned char first[58];
+    if (!in.read(reinterpret_cast<char*>(first), sizeof first) || std::memcmp(first, "OggS", 4) != 0 ||
+        std::memcmp(first + 28, "\x01vorbis", 7) != 0)
+        return 0;
+    const auto rate = static_cast<std::uint32_t>(littleEndian(first + 40, 4));
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    const std::streamoff tail = std::min<std::streamoff>(size, 65536);
+    std::vector<unsigned char> bytes(static_cast<size_t>(tail));
+    in.seekg(size - tail);
+    if (rate == 0 || !in.read(reinterpret_cast<char*>(bytes.data()), tail))
+        return 0;
+    for (size_t at = bytes.size() >= 14 ? bytes.size() - 14 : 0; at-- > 0;) {
+        if (std::memcmp(&bytes[at], "OggS", 4) == 0 && bytes[at + 4] == 0) {
+            const std::uint64_t granule = littleEndian(&bytes[at + 6], 8);
+            return granule == ~std::uint64_t {0} ? 0 : static_cast<float>(static_cast<double>(granule) / rate);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 float MusicSelector::trackSeconds(const std::string& resource)
 {
     std::ifstream in(Services::get().resourceDir / resource, std::ios::binary);
     char riff[12];
-    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+    if (!in.read(riff, 12))
+        return 0;
+    if (std::memcmp(riff, "OggS", 4) == 0) {
+        in.seekg(0);
+        return oggVorbisSeconds(in);
+    }
+    if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
         return 0;
     std::uint32_t byteRate = 0;
     for (;;) {

@@ -28,7 +28,7 @@ public:
     std::string NormalMusic;
     std::vector<std::string> ChristmasMusics;
 
-    // The length of a WAV file in seconds; 0 when it cannot be read.
+    // The length of a WAV or Ogg Vorbis file in seconds; 0 when it cannot be read.
     static float trackSeconds(const std::string& resource);
 
 private:

@@ -214,12 +214,6 @@ void Navigation::btnAwards()
     showMessage("Awards are coming soon.");
 }
 
-void Navigation::btnEvents()
-{
-    playClick();
-    setShown(m_screens.EventsPanel, true);
-}
-
 void Navigation::handleEscape()
 {
     GameScreens& s = m_screens;

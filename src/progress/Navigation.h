@@ -29,7 +29,6 @@ public:
     void btnExitGame();
     void btnDailyChallenges();
     void btnAwards();
-    void btnEvents();
     void LeaveGameNo();
     // Leaves the daily completion panel for the main menu.
     void btnNextDailyChallenge();

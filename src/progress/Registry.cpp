@@ -4,6 +4,8 @@
 #include "progress/BackKeyHandler.h"
 #include "progress/CategoryNumberScroller.h"
 #include "progress/Decorations.h"
+#include "progress/EventChapterManager.h"
+#include "progress/EventsDownloader.h"
 #include "progress/GameManager.h"
 #include "progress/LevelUnlockChecker.h"
 #include "progress/MusicSelector.h"
@@ -28,6 +30,8 @@ void registerProgressComponents(ComponentRegistry& registry)
     registry.add<AutoDestroy>("AutoDestroy");
     registry.add<AnimSpeed>("AnimSpeed");
     registry.add<tmpChristmasEvent>("tmpChristmasEvent");
+    registry.add<EventsDownloader>("EventsDownloader");
+    registry.add<EventChapterManager>("EventChapterManager");
     registry.add<StackLayout>("StackLayout");
     registry.add<ThumbnailLoader>("ThumbnailLoader");
 }

@@ -273,7 +273,8 @@ TEST(WaitDownloads, FailsTheScriptAtItsLimit)
     GameHarness h(o);
     const auto started = std::chrono::steady_clock::now();
     const std::string failure = h.runScript("wait-downloads 1\nexpect-pref ShowAds True\n");
-    EXPECT_NE(failure.find("script:1: wait-downloads 1: 4 download(s) still in flight"), std::string::npos) << failure;
+    // The day's three files, "Remote.json" and the event description "Events/EventData.json".
+    EXPECT_NE(failure.find("script:1: wait-downloads 1: 5 download(s) still in flight"), std::string::npos) << failure;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 

@@ -255,5 +255,82 @@ TEST_F(PictureDecoding, PendingPictureIsCompleteOrClearWhenFirstDrawn)
     backend.releaseTexture(second.value().id);
 }
 
+// A released picture's texture serves the next picture of its size. What shows is always the new
+// picture's own pixels, decoded here or beside another one, never the old picture's, and a new
+// picture whose pixels turn out bad shows clear.
+TEST_F(PictureDecoding, TextureOfAReleasedPictureShowsOnlyTheNextPicture)
+{
+    auto created = createSdlBackend({WindowMode::Headless});
+    ASSERT_TRUE(created.ok()) << created.error();
+    RenderBackend& backend = *created.value();
+    std::filesystem::path opaque = m_dir / "opaque.png", layer = m_dir / "layer.png", bad = m_dir / "bad.png";
+    writePng(opaque, {"rgb8", PNG_COLOR_TYPE_RGB, 8, false, false, false});
+    writePng(layer, {"rgba8", PNG_COLOR_TYPE_RGBA, 8, false, true, false});
+    std::vector<char> broken = readAll(layer);
+    broken[broken.size() - 30] ^= 0x5A; // the header stays sound
+    writeAll(bad, broken);
+
+    auto frameWith = [&](std::vector<TextureId> textures) {
+        std::vector<DrawCommand> commands;
+        for (size_t i = 0; i < textures.size(); ++i) {
+            DrawCommand c;
+            c.kind = DrawKind::Texture;
+            c.transform = Affine::translate({100.f + 400.f * static_cast<float>(i), 100});
+            c.local = {0, 0, kWidth * 10.f, kHeight * 10.f};
+            c.texture = textures[i];
+            commands.push_back(c);
+        }
+        backend.drawFrame(commands, Color::rgb8(10, 20, 30));
+        std::filesystem::path shot = m_dir / "frame.png";
+        EXPECT_TRUE(backend.saveScreenshot(shot).ok());
+        auto pixels = PictureDecoder::decodeFile(shot);
+        EXPECT_TRUE(pixels.ok());
+        return pixels.ok() ? pixels.value().pixels : std::vector<std::uint32_t> {};
+    };
+    auto load = [&](const std::filesystem::path& file) {
+        auto loaded = backend.loadPicture(file);
+        EXPECT_TRUE(loaded.ok()) << loaded.error();
+        return loaded.ok() ? loaded.value().id : TextureId {0};
+    };
+
+    // References, each from a texture made for it.
+    const TextureId firstLayer = load(layer);
+    const auto layerAlone = frameWith({firstLayer});
+    const auto nothing = frameWith({});
+    backend.releaseTexture(firstLayer);
+    ASSERT_NE(layerAlone, nothing);
+
+    // The opaque picture takes the layer's texture; then the layer takes it back, where the opaque
+    // picture's pixels lie under every transparent one.
+    const TextureId picture = load(opaque);
+    const auto pictureAlone = frameWith({picture});
+    ASSERT_NE(pictureAlone, layerAlone);
+    backend.releaseTexture(picture);
+    const TextureId again = load(layer);
+    EXPECT_EQ(frameWith({again}), layerAlone);
+    backend.releaseTexture(again);
+
+    // Both at once, the second decoding on its own thread into a kept texture.
+    backend.releaseTexture(load(opaque));
+    auto together = backend.loadPictures({opaque, layer});
+    ASSERT_TRUE(together[0].ok() && together[1].ok());
+    const auto both = frameWith({together[0].value().id, together[1].value().id});
+    for (auto& loaded : together)
+        backend.releaseTexture(loaded.value().id);
+    const TextureId pictureAgain = load(opaque);
+    const TextureId layerAgain = load(layer);
+    EXPECT_EQ(frameWith({pictureAgain, layerAgain}), both);
+    backend.releaseTexture(pictureAgain);
+    backend.releaseTexture(layerAgain);
+
+    // Pixels that fail to decode into a kept texture leave it clear, not showing the last picture.
+    auto damaged = backend.loadPictures({opaque, bad});
+    ASSERT_TRUE(damaged[0].ok() && damaged[1].ok());
+    const auto damagedFrame = frameWith({damaged[1].value().id});
+    EXPECT_EQ(damagedFrame, nothing);
+    for (auto& loaded : damaged)
+        backend.releaseTexture(loaded.value().id);
+}
+
 } // namespace
 } // namespace spotdiff

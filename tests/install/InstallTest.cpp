@@ -158,7 +158,7 @@ TEST_F(Installed, EveryFileIsInItsUsualPlace)
     const std::string app = kAppId;
     const std::vector<std::string> files = {"bin/spotdiff", "bin/spotdiff-levelgen", "bin/spotdiff-content", "share/spotdiff/layout/00_palette.json",
                              "share/spotdiff/layout/content_area.json", "share/spotdiff/sounds/click.wav",
-                             "share/spotdiff/music/normal.wav", "share/spotdiff/icon.png",
+                             "share/spotdiff/music/normal.ogg", "share/spotdiff/icon.png",
                              "share/applications/" + app + ".desktop", "share/metainfo/" + app + ".metainfo.xml",
                              "share/icons/hicolor/scalable/apps/" + app + ".svg", "share/man/man6/spotdiff.6.gz",
                              "share/man/man6/spotdiff-levelgen.6.gz", "share/man/man6/spotdiff-content.6.gz", "share/doc/spotdiff/copyright",

@@ -7,6 +7,7 @@
 #include "platform/Layout.h"
 #include "platform/Text.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
 #include "platform/Settings.h"
 #include "progress/Decorations.h"
 #include "progress/GameManager.h"
@@ -15,7 +16,11 @@
 #include "services/AdsManager.h"
 #include "support/TestHttpServer.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace spotdiff::test {
 namespace {
@@ -161,6 +166,39 @@ TEST(Music, SeasonalUnlessTheConfigurationSaysFalse)
         }
         EXPECT_GT(MusicSelector::trackSeconds(music->currentTrack()), 5.f) << "the synthesised track is there";
     }
+}
+
+// Every track the layout names is compressed audio that SDL_mixer plays, and the length the
+// playlist reads from the file is the length SDL_mixer decodes.
+TEST(Music, EveryTrackDecodesAsLongAsItsHeaderSays)
+{
+    GameHarness h;
+    auto* music = h.scene().findIncludingInactive("BGMusic")->getComponent<MusicSelector>();
+    std::vector<std::string> tracks = music->ChristmasMusics;
+    tracks.push_back(music->NormalMusic);
+    ASSERT_EQ(tracks.size(), 4u);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    Mix_Init(MIX_INIT_OGG);
+    ASSERT_EQ(Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 1, 1024), 0) << Mix_GetError();
+    for (const std::string& track : tracks) {
+        SCOPED_TRACE(track);
+        std::ifstream in(Services::get().resourceDir / track, std::ios::binary);
+        char magic[4] = {};
+        in.read(magic, 4);
+        EXPECT_EQ(std::string(magic, 4), "OggS");
+        Mix_Music* decoded = Mix_LoadMUS((Services::get().resourceDir / track).c_str());
+        ASSERT_NE(decoded, nullptr) << Mix_GetError();
+        EXPECT_EQ(Mix_GetMusicType(decoded), MUS_OGG);
+        const double seconds = Mix_MusicDuration(decoded);
+        EXPECT_GT(seconds, 5);
+        EXPECT_NEAR(MusicSelector::trackSeconds(track), seconds, 0.01);
+        Mix_FreeMusic(decoded);
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST(Music, ANewTrackStartsWhenOneEnds)

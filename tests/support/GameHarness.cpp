@@ -54,7 +54,7 @@ GameHarness::GameHarness(HarnessOptions options)
     o.dataDir = m_dataDir;
     o.configDir = m_dataDir / "config";
     o.resourceDir = options.resourceDir;
-    o.headless = true;
+    o.headless = !options.windowed;
     o.fixedStep = true;
     o.developer = options.developer;
     o.offline = options.offline;

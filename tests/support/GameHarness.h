@@ -1,6 +1,7 @@
 #pragma once
-// Boots the real game for behaviour tests: the real layout, headless, in a temporary data folder
-// that is removed afterwards, with a fixed clock and fixed 1/60 s frames. Input goes through the
+// Boots the real game for behaviour tests: the real layout, headless (or in a window, for the
+// benchmarks), in a temporary data folder that is removed afterwards, with a fixed clock and fixed
+// 1/60 s frames. Input goes through the
 // same path as a player's: tap() presses and releases at the centre of a shown object and the hit
 // test decides what it reaches. The platform's service layers are recording doubles the test
 // reads and steers (ads(), analytics(), haptics(), …); the clock is a fixed start.
@@ -31,6 +32,7 @@ struct HarnessOptions {
     bool skipSplash = true;   // run the 5 s of the splash before the test starts
     bool developer = false;
     bool offline = true;
+    bool windowed = false;    // a real window (needs a display); every frame is drawn and shown
     std::optional<std::string> contentUrl;
     std::optional<std::filesystem::path> contentCaFile;
     std::optional<bool> reachable; // fixed reachability instead of probing the content host

@@ -1,8 +1,11 @@
-// spotdiff-musicgen: synthesises the game's background music into WAV files (22050 Hz, mono,
-// 16-bit). The tunes are traditional, public-domain melodies, played by a soft lead voice over a
+// spotdiff-musicgen: synthesises the game's background music into Ogg Vorbis files (22050 Hz,
+// mono, libvorbis's variable bit rate at quality 0.4: a tenth of the size of the 16-bit samples). The tunes are traditional, public-domain melodies, played by a soft lead voice over a
 // plucked bass; nothing is sampled or downloaded.
 //
 //   spotdiff-musicgen OUTPUT_FOLDER
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -92,54 +95,99 @@ double totalBeats(const std::vector<Note>& notes)
     return b;
 }
 
-bool writeWav(const std::filesystem::path& file, const std::vector<float>& mix)
+// One Ogg Vorbis stream of the mono mix, soft-limited as the samples always were.
+bool writeOgg(const std::filesystem::path& file, const std::vector<float>& mix, int serial)
 {
     std::ofstream out(file, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    std::uint32_t bytes = static_cast<std::uint32_t>(mix.size() * 2);
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(kRate);
-    u32(kRate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    for (float v : mix) {
-        double clipped = std::tanh(v); // soft limit
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(clipped * 30000)));
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 1, kRate, 0.4f) != 0) {
+        vorbis_info_clear(&info);
+        return false;
     }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_comment_add_tag(&comment, "ENCODER", "spotdiff-musicgen");
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, serial); // fixed: the same tune makes the same bytes
+    ogg_page page;
+    ogg_packet packet;
+    auto writePage = [&] {
+        out.write(reinterpret_cast<const char*>(page.header), page.header_len);
+        out.write(reinterpret_cast<const char*>(page.body), page.body_len);
+    };
+
+    ogg_packet header, headerComment, headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+    while (ogg_stream_flush(&stream, &page) != 0)
+        writePage();
+
+    constexpr size_t kChunk = 4096;
+    bool ended = false;
+    for (size_t at = 0; !ended;) {
+        const size_t count = std::min(kChunk, mix.size() - at);
+        if (count > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+            for (size_t i = 0; i < count; ++i)
+                buffer[0][i] = static_cast<float>(std::tanh(mix[at + i]) * (30000.0 / 32768.0));
+            at += count;
+        }
+        vorbis_analysis_wrote(&dsp, static_cast<int>(count)); // 0: the end of the stream
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) {
+                    writePage();
+                    ended = ended || ogg_page_eos(&page) != 0;
+                }
+            }
+        }
+        if (count == 0)
+            ended = true;
+    }
+    while (ogg_stream_flush(&stream, &page) != 0)
+        writePage();
+
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
     return static_cast<bool>(out);
 }
 
 // clang-format off
 const Tune kTunes[] = {
     // Ode to Joy (L. van Beethoven), calm tempo.
-    {"normal.wav", 96,
+    {"normal.ogg", 96,
      "E5:1 E5:1 F5:1 G5:1 G5:1 F5:1 E5:1 D5:1 C5:1 C5:1 D5:1 E5:1 E5:1.5 D5:0.5 D5:2 "
      "E5:1 E5:1 F5:1 G5:1 G5:1 F5:1 E5:1 D5:1 C5:1 C5:1 D5:1 E5:1 D5:1.5 C5:0.5 C5:2 "
      "D5:1 D5:1 E5:1 C5:1 D5:1 E5:0.5 F5:0.5 E5:1 C5:1 D5:1 E5:0.5 F5:0.5 E5:1 D5:1 C5:1 D5:1 G4:2 "
      "E5:1 E5:1 F5:1 G5:1 G5:1 F5:1 E5:1 D5:1 C5:1 C5:1 D5:1 E5:1 D5:1.5 C5:0.5 C5:2",
      "C3:4 G2:4 C3:4 G2:2 C3:2 C3:4 G2:4 C3:4 G2:2 C3:2 G2:4 C3:4 G2:4 G2:4 C3:4 G2:4 C3:4 G2:2 C3:2"},
     // Jingle Bells (J. Pierpont, 1857), chorus.
-    {"seasonal_jingle.wav", 132,
+    {"seasonal_jingle.ogg", 132,
      "E5:1 E5:1 E5:2 E5:1 E5:1 E5:2 E5:1 G5:1 C5:1.5 D5:0.5 E5:4 "
      "F5:1 F5:1 F5:1.5 F5:0.5 F5:1 E5:1 E5:1 E5:0.5 E5:0.5 E5:1 D5:1 D5:1 E5:1 D5:2 G5:2 "
      "E5:1 E5:1 E5:2 E5:1 E5:1 E5:2 E5:1 G5:1 C5:1.5 D5:0.5 E5:4 "
      "F5:1 F5:1 F5:1.5 F5:0.5 F5:1 E5:1 E5:1 E5:0.5 E5:0.5 G5:1 G5:1 F5:1 D5:1 C5:4",
      "C3:4 C3:4 C3:4 C3:4 F2:4 C3:4 G2:4 G2:4 C3:4 C3:4 C3:4 C3:4 F2:4 C3:4 G2:4 C3:4"},
     // We Wish You a Merry Christmas (traditional), in 3/4.
-    {"seasonal_carol.wav", 150,
+    {"seasonal_carol.ogg", 150,
      "D5:1 G5:1 G5:0.5 A5:0.5 G5:0.5 F#5:0.5 E5:1 C5:1 E5:1 A5:1 A5:0.5 B5:0.5 A5:0.5 G5:0.5 F#5:1 D5:1 "
      "D5:1 B5:1 B5:0.5 C6:0.5 B5:0.5 A5:0.5 G5:1 E5:1 D5:0.5 D5:0.5 E5:1 A5:1 F#5:1 G5:2 R:1",
      "G2:3 C3:3 A2:3 D3:3 B2:3 E3:3 C3:1.5 D3:1.5 G2:3"},
     // Deck the Halls (traditional, Welsh).
-    {"seasonal_bells.wav", 120,
+    {"seasonal_bells.ogg", 120,
      "G5:1.5 F5:0.5 E5:1 D5:1 C5:1 D5:1 E5:1 C5:1 D5:0.5 E5:0.5 F5:0.5 D5:0.5 E5:1.5 D5:0.5 C5:1 B4:1 C5:2 R:2 "
      "G5:1.5 F5:0.5 E5:1 D5:1 C5:1 D5:1 E5:1 C5:1 D5:0.5 E5:0.5 F5:0.5 D5:0.5 E5:1.5 D5:0.5 C5:1 B4:1 C5:2 R:2",
      "C3:4 C3:4 G2:4 C3:2 G2:2 C3:4 R:0 C3:4 C3:4 G2:4 C3:2 G2:2 C3:4"},
@@ -157,6 +205,7 @@ int main(int argc, char** argv)
     std::filesystem::path folder = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    int serial = 1;
     for (const Tune& tune : kTunes) {
         auto lead = parse(tune.lead);
         auto bass = parse(tune.bass);
@@ -166,7 +215,7 @@ int main(int argc, char** argv)
         render(mix, lead, tune.bpm, 0.32, false, repeats);
         int bassRepeats = static_cast<int>(std::ceil(totalBeats(lead) * repeats / std::max(1.0, totalBeats(bass))));
         render(mix, bass, tune.bpm, 0.28, true, bassRepeats);
-        if (!writeWav(folder / tune.file, mix)) {
+        if (!writeOgg(folder / tune.file, mix, serial++)) {
             std::fprintf(stderr, "spotdiff-musicgen: cannot write %s\n", (folder / tune.file).c_str());
             return 1;
         }

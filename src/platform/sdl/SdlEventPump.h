@@ -1,6 +1,7 @@
 #pragma once
 // The machine's input: SDL's event queue drained once a frame into InputEvents in canvas units.
-// A window's resize and the loss of the renderer's textures are handed to the drawing side. With
+// A window's resize or exposure and the loss of the renderer's textures are handed to the drawing
+// side. With
 // no window (headless) nothing can reach the game but a quit, which can only be a signal.
 #include "platform/RenderBackend.h"
 #include "platform/sdl/InputMapper.h"
@@ -15,6 +16,7 @@ public:
     struct Handlers {
         std::function<void()> resized;       // the window changed size
         std::function<void()> texturesLost;  // the renderer's targets or device were reset
+        std::function<void()> exposed;       // what the window shows must be drawn again
     };
     SdlEventPump(bool headless, Handlers handlers) : m_headless(headless), m_handlers(std::move(handlers)) {}
 

@@ -90,7 +90,8 @@ SdlRenderBackend::SdlRenderBackend(std::unique_ptr<SdlWindow> window)
       m_events(m_window->headless(),
                {.resized = [this] { refreshGeometry(); },
                 // Masks are rebuilt on demand; pictures are the engine's to reload.
-                .texturesLost = [this] { m_masks->clear(); }}),
+                .texturesLost = [this] { m_masks->clear(); },
+                .exposed = [this] { m_contentChanged = true; }}),
       m_urls(m_window->headless()),
       m_clipboard(m_window->headless())
 {
@@ -106,6 +107,9 @@ SdlRenderBackend::~SdlRenderBackend()
     for (Scratch& scratch : m_scratch)
         if (scratch.texture)
             SDL_DestroyTexture(scratch.texture);
+    for (Spare& spare : m_spares)
+        SDL_DestroyTexture(spare.texture);
+    m_spares.clear();
     m_masks.reset();
     m_fonts.reset();
     m_window.reset(); // the renderer goes with it
@@ -150,6 +154,7 @@ TextureInfo SdlRenderBackend::registerTexture(SDL_Texture* texture, int width, i
 {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    m_contentChanged = true;
     TextureId id = m_nextId++;
     if (m_nextId == 0)
         m_nextId = 1;
@@ -189,8 +194,10 @@ std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vecto
             return false;
         }
         load.picture = std::make_shared<const EncodedPicture>(std::move(read.value()));
-        load.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         load.picture->width, load.picture->height);
+        load.texture = takeSpare(load.picture->width, load.picture->height);
+        if (!load.texture)
+            load.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             load.picture->width, load.picture->height);
         void* pixels = nullptr;
         if (!load.texture || SDL_LockTexture(load.texture, nullptr, &pixels, &load.pitch) != 0) {
             load.error = "picture '" + file.string() + "': cannot make a " + std::to_string(load.picture->width) + "x" +
@@ -223,8 +230,9 @@ std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vecto
                 out.push_back(Result<TextureInfo>::failure(decoded.error()));
                 continue;
             }
-            out.push_back(Result<TextureInfo>::success(
-                registerTexture(load.texture, load.picture->width, load.picture->height, decoded.value(), true)));
+            TextureInfo info = registerTexture(load.texture, load.picture->width, load.picture->height, decoded.value(), true);
+            m_textures[info.id].picture = true;
+            out.push_back(Result<TextureInfo>::success(info));
             continue;
         }
         if (!load.texture) {
@@ -235,6 +243,7 @@ std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vecto
         TextureInfo info = registerTexture(load.texture, load.picture->width, load.picture->height, false, true);
         TextureEntry& entry = m_textures[info.id];
         entry.decoding = std::move(load.decoding);
+        entry.picture = true;
         out.push_back(Result<TextureInfo>::success(info));
     }
     return out;
@@ -259,6 +268,29 @@ void SdlRenderBackend::settle(TextureEntry& entry)
         SDL_UnlockTexture(entry.texture);
     }
     entry.opaque = false;
+}
+
+SDL_Texture* SdlRenderBackend::takeSpare(int width, int height)
+{
+    auto found = std::find_if(m_spares.begin(), m_spares.end(),
+                              [&](const Spare& s) { return s.width == width && s.height == height; });
+    if (found == m_spares.end())
+        return nullptr;
+    SDL_Texture* texture = found->texture;
+    m_spares.erase(found);
+    return texture;
+}
+
+void SdlRenderBackend::keepSpare(SDL_Texture* texture, int width, int height)
+{
+    m_spares.push_back({texture, width, height});
+    if (m_spares.size() <= kMaxSpares)
+        return;
+    auto smallest = std::min_element(m_spares.begin(), m_spares.end(), [](const Spare& a, const Spare& b) {
+        return static_cast<long>(a.width) * a.height < static_cast<long>(b.width) * b.height;
+    });
+    SDL_DestroyTexture(smallest->texture);
+    m_spares.erase(smallest);
 }
 
 Result<TextureInfo> SdlRenderBackend::textureFromPixels(const std::uint8_t* rgba, int width, int height)
@@ -307,9 +339,14 @@ void SdlRenderBackend::releaseTexture(TextureId id)
     auto found = m_textures.find(id);
     if (found == m_textures.end())
         return;
-    settle(found->second); // the decoder may still be writing into it
-    SDL_DestroyTexture(found->second.texture);
+    TextureEntry& entry = found->second;
+    settle(entry); // the decoder may still be writing into it
+    if (entry.picture)
+        keepSpare(entry.texture, entry.width, entry.height);
+    else
+        SDL_DestroyTexture(entry.texture);
     m_textures.erase(found);
+    m_contentChanged = true;
 }
 
 // =============================================================================================
@@ -323,8 +360,17 @@ void SdlRenderBackend::drawFrame(const std::vector<DrawCommand>& commands, Color
     m_lastCommands = commands;
     m_lastClear = clear;
     m_drewFrame = true;
+    m_contentChanged = false;
     m_frameWidth = m_box.outputWidth;
     m_frameHeight = m_box.outputHeight;
+}
+
+bool SdlRenderBackend::drawFrameIfChanged(const std::vector<DrawCommand>& commands, Color clear)
+{
+    if (m_drewFrame && !m_contentChanged && clear == m_lastClear && commands == m_lastCommands)
+        return false;
+    drawFrame(commands, clear);
+    return true;
 }
 
 void SdlRenderBackend::render(const std::vector<DrawCommand>& commands, Color clear)
@@ -852,6 +898,15 @@ Status SdlRenderBackend::saveScreenshot(const std::filesystem::path& file)
 }
 
 void SdlRenderBackend::pollEvents(std::vector<InputEvent>& out) { m_events.poll(out); }
+
+void SdlRenderBackend::waitForEvents(double seconds)
+{
+    if (m_window->headless()) {
+        RenderBackend::waitForEvents(seconds);
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, std::max(0, static_cast<int>(seconds * 1000)));
+}
 
 bool SdlRenderBackend::openUrl(const std::string& url) { return m_urls.open(url); }
 

@@ -37,9 +37,11 @@ public:
     void releaseTexture(TextureId id) override;
 
     void drawFrame(const std::vector<DrawCommand>& commands, Color clear) override;
+    bool drawFrameIfChanged(const std::vector<DrawCommand>& commands, Color clear) override;
     Status saveScreenshot(const std::filesystem::path& file) override;
 
     void pollEvents(std::vector<InputEvent>& out) override;
+    void waitForEvents(double seconds) override;
 
     int outputWidth() const override { return m_box.outputWidth; }
     int outputHeight() const override { return m_box.outputHeight; }
@@ -78,12 +80,25 @@ private:
         int height = 0;
         bool opaque = false;
         bool streaming = false; // its pixels can be read through SDL_LockTexture (software renderer)
+        bool picture = false;   // made by loadPictures: kept as a spare when released
         // While valid, a thread is still decoding into the locked texture (see loadPictures).
         std::future<Result<bool>> decoding;
     };
     // Waits for a pending picture's pixels and unlocks its texture; nothing reads or frees a texture
     // before this.
     void settle(TextureEntry& entry);
+    // A released picture's texture, for the next picture of the same size (a level's picture and
+    // layer share one size): no new texture for SDL to make and zero, no fresh pages to fault in.
+    // The decoder overwrites every pixel. At most kMaxSpares are kept, the largest.
+    SDL_Texture* takeSpare(int width, int height);
+    void keepSpare(SDL_Texture* texture, int width, int height);
+    struct Spare {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    std::vector<Spare> m_spares;
+    static constexpr size_t kMaxSpares = 4;
     Result<TextureInfo> addTexture(const std::uint32_t* argb, int width, int height, bool opaque);
     TextureInfo registerTexture(SDL_Texture* texture, int width, int height, bool opaque, bool streaming = false);
 
@@ -177,6 +192,7 @@ private:
     std::vector<DrawCommand> m_lastCommands;
     Color m_lastClear;
     bool m_drewFrame = false;
+    bool m_contentChanged = false; // a texture made or released, or the window exposed, since the last frame
     int m_frameWidth = 0;
     int m_frameHeight = 0;
 

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs screenshot scripts headless, each on a fresh data folder, once in the normal and once in the
 # dark theme. The PNGs land in OUT/light and OUT/dark. A script line "# seed KEY VALUE" writes
-# that integer into the store before the run. No house ad fills (they would cover the screens the
-# scripts tap) unless a script asks with a line "# ads PERCENT", the share of loads that fill.
+# that integer into the store before the run; "# now YYYY-MM-DDTHH:MM" runs it at that time. No
+# house ad fills (they would cover the screens the scripts tap) unless a script asks with a line
+# "# ads PERCENT", the share of loads that fill.
 #   tests/progress/screenshots/run.sh BUILD OUT [SCRIPT.txt ...]
 # Without scripts it runs those of tests/progress/screenshots and tests/play/screenshots.
 set -eu
@@ -29,8 +30,10 @@ for theme in 0 1; do
         sed -n 's/^# seed \([^ ]*\) \(.*\)$/\1 \2/p' "$script" | while read -r key value; do
             "$game" prefs --data-dir "$data" set "$key" "$value" > /dev/null
         done
+        now=$(sed -n 's/^# now \([^ ]*\)$/--now \1/p' "$script")
         fill=$(sed -n 's/^# ads \([0-9]*\)$/\1/p' "$script")
-        if ! (cd "$dir" && SPOTDIFF_AD_FILL="${fill:-0}" "$game" --headless --fixed-step --data-dir "$data" --script "$script"); then
+        # shellcheck disable=SC2086
+        if ! (cd "$dir" && SPOTDIFF_AD_FILL="${fill:-0}" "$game" --headless --fixed-step --data-dir "$data" $now --script "$script"); then
             echo "FAILED: $script (ThemeID $theme)" >&2
             status=1
         fi

@@ -1,0 +1,430 @@
+// Opening a level where the player sees it: the game in a real window (run it under Xvfb, e.g.
+// `xvfb-run -a ./build/bench/play/bench_open_window`), SDL's software renderer, each open timed from
+// the start of the frame whose event poll brings the release of the tap on the level's button to the
+// end of that frame's present.
+//   cold: the first open in a fresh process (fonts, texts and textures of the game screen still to
+//         make); every sample is a process of its own.
+//   warm: reopening the level from the level list in the same process.
+// Against the decode floor, measured in the same processes right after each open: the level's JPEG
+// and difference-layer PNG read and decoded into 32-bit pixels on two threads side by side, by the
+// fastest decoders here (libjpeg-turbo; for the PNG the faster of libpng and a libdeflate inflate).
+// x_floor = open / floor, for the built-in level and for the same files as a downloaded level.
+//
+// Usage: bench_open_window [--processes N] [--reopens N]
+#include "support/GameHarness.h"
+
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Picture.h"
+#include "platform/ScrollArea.h"
+#include "play/InternalLevels.h"
+#include "progress/GameManager.h"
+#include "progress/ThumbnailLoader.h"
+
+#include <jpeglib.h>
+#include <libdeflate.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace spotdiff {
+namespace {
+
+constexpr int kLevel = 2;
+constexpr int kFileLevel = 101;
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+std::vector<unsigned char> readBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// =============================================================================================
+// The floor
+// =============================================================================================
+
+bool decodeJpeg(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels)
+{
+    std::vector<unsigned char> bytes = readBytes(file);
+    if (bytes.empty())
+        return false;
+    jpeg_decompress_struct d;
+    jpeg_error_mgr error;
+    d.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&d);
+    pixels.resize(static_cast<size_t>(d.output_width) * d.output_height);
+    while (d.output_scanline < d.output_height) {
+        auto* row = reinterpret_cast<JSAMPROW>(pixels.data() + static_cast<size_t>(d.output_scanline) * d.output_width);
+        jpeg_read_scanlines(&d, &row, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    return true;
+}
+
+struct PngSource {
+    const std::vector<unsigned char>* bytes;
+    size_t at;
+};
+
+void readPng(png_structp png, png_bytep out, png_size_t size)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (source->at + size > source->bytes->size())
+        png_error(png, "truncated");
+    std::memcpy(out, source->bytes->data() + source->at, size);
+    source->at += size;
+}
+
+bool decodePngLibpng(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels)
+{
+    std::vector<unsigned char> bytes = readBytes(file);
+    std::vector<png_bytep> rows; // made before setjmp: a longjmp must skip no destructor
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    PngSource source {&bytes, 0};
+    png_set_read_fn(png, &source, readPng);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    png_read_info(png, info);
+    png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_read_update_info(png, info);
+    pixels.resize(static_cast<size_t>(width) * height);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = reinterpret_cast<png_bytep>(pixels.data() + static_cast<size_t>(y) * width);
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+std::uint32_t bigEndian32(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+int paeth(int a, int b, int c)
+{
+    int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// An 8-bit RGBA, non-interlaced PNG inflated by libdeflate in one call (CRCs not checked: this is
+// the floor, not a decoder to trust). False for any other kind of PNG.
+bool decodePngLibdeflate(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels)
+{
+    std::vector<unsigned char> bytes = readBytes(file);
+    if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return false;
+    const std::uint32_t width = bigEndian32(&bytes[16]), height = bigEndian32(&bytes[20]);
+    if (bytes[24] != 8 || bytes[25] != 6 || bytes[28] != 0 || width == 0 || height == 0 || width > 16384 || height > 16384)
+        return false;
+    std::vector<unsigned char> compressed;
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const std::uint32_t length = bigEndian32(&bytes[at]);
+        if (at + 12 + length > bytes.size())
+            return false;
+        if (std::memcmp(&bytes[at + 4], "IDAT", 4) == 0)
+            compressed.insert(compressed.end(), bytes.begin() + at + 8, bytes.begin() + at + 8 + length);
+        at += 12 + length;
+    }
+    const size_t stride = size_t(width) * 4;
+    std::vector<unsigned char> raw((stride + 1) * height);
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    size_t got = 0;
+    const bool ok = libdeflate_zlib_decompress(inflater, compressed.data(), compressed.size(), raw.data(), raw.size(), &got) ==
+                        LIBDEFLATE_SUCCESS && got == raw.size();
+    libdeflate_free_decompressor(inflater);
+    if (!ok)
+        return false;
+    pixels.resize(size_t(width) * height);
+    auto* out = reinterpret_cast<unsigned char*>(pixels.data());
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const unsigned char filter = raw[y * (stride + 1)];
+        unsigned char* row = &raw[y * (stride + 1) + 1];
+        const unsigned char* up = y > 0 ? &raw[(y - 1) * (stride + 1) + 1] : nullptr;
+        switch (filter) {
+        case 1:
+            for (size_t x = 4; x < stride; ++x)
+                row[x] = static_cast<unsigned char>(row[x] + row[x - 4]);
+            break;
+        case 2:
+            if (up)
+                for (size_t x = 0; x < stride; ++x)
+                    row[x] = static_cast<unsigned char>(row[x] + up[x]);
+            break;
+        case 3:
+            for (size_t x = 0; x < stride; ++x)
+                row[x] = static_cast<unsigned char>(row[x] + ((x >= 4 ? row[x - 4] : 0) + (up ? up[x] : 0)) / 2);
+            break;
+        case 4:
+            for (size_t x = 0; x < stride; ++x) {
+                const int a = x >= 4 ? row[x - 4] : 0, b = up ? up[x] : 0, c = up && x >= 4 ? up[x - 4] : 0;
+                row[x] = static_cast<unsigned char>(row[x] + paeth(a, b, c));
+            }
+            break;
+        default:
+            break;
+        }
+        unsigned char* dst = out + y * stride;
+        for (size_t x = 0; x < stride; x += 4) { // RGBA to the BGRA of a 32-bit ARGB pixel
+            dst[x] = row[x + 2];
+            dst[x + 1] = row[x + 1];
+            dst[x + 2] = row[x];
+            dst[x + 3] = row[x + 3];
+        }
+    }
+    return true;
+}
+
+struct LevelFiles {
+    std::filesystem::path picture, differences, positions;
+};
+
+struct Floor {
+    double twoThreads = 0; // both decodes side by side, until the later has finished
+    double jpeg = 0, pngLibpng = 0, pngLibdeflate = 0;
+};
+
+// Each decoder timed once alone (for the report), then the floor: the JPEG and the faster PNG
+// decoder side by side. All into buffers already in memory, with the files in the page cache.
+Floor measureFloor(const LevelFiles& files)
+{
+    Floor floor;
+    std::vector<std::uint32_t> picture, differences;
+    decodeJpeg(files.picture, picture); // every buffer mapped and the files cached before timing
+    decodePngLibpng(files.differences, differences);
+    auto start = Clock::now();
+    decodeJpeg(files.picture, picture);
+    floor.jpeg = msSince(start);
+    start = Clock::now();
+    decodePngLibpng(files.differences, differences);
+    floor.pngLibpng = msSince(start);
+    start = Clock::now();
+    const bool deflateOk = decodePngLibdeflate(files.differences, differences);
+    floor.pngLibdeflate = deflateOk ? msSince(start) : 0;
+    const bool useDeflate = deflateOk && floor.pngLibdeflate < floor.pngLibpng;
+
+    start = Clock::now();
+    std::thread second([&] {
+        if (useDeflate)
+            decodePngLibdeflate(files.differences, differences);
+        else
+            decodePngLibpng(files.differences, differences);
+    });
+    decodeJpeg(files.picture, picture);
+    second.join();
+    floor.twoThreads = msSince(start);
+    return floor;
+}
+
+// =============================================================================================
+// One process: one cold open and some reopens
+// =============================================================================================
+
+bool levelIsUp(GameManager& gm)
+{
+    auto hasPicture = [](GameObject* o) { return o && o->image() && o->image()->picture; };
+    return gm.GameplayPanel && gm.GameplayPanel->isShown() && gm.DiffCount > 0 && hasPicture(gm.Picture1Content) &&
+           hasPicture(gm.Picture2DiffImage);
+}
+
+void settleThumbnails(test::GameHarness& h)
+{
+    for (int i = 0; i < 600 && ThumbnailLoader::Instance && ThumbnailLoader::Instance->pendingNearView() > 0; ++i)
+        h.frames(1);
+    h.frames(2);
+}
+
+// On the level list, settled and shown, with the finger down on the level's button.
+GameObject* pressOnLevelButton(test::GameHarness& h, const std::string& button)
+{
+    settleThumbnails(h);
+    GameObject* target = h.shown(button);
+    if (!target)
+        return nullptr;
+    if (auto* scroll = target->parent() ? target->parent()->getComponentInParent<ScrollArea>() : nullptr)
+        scroll->scrollIntoView(*target);
+    h.frames(2);
+    settleThumbnails(h);
+    InputEvent press;
+    press.position = target->worldBounds().center();
+    press.type = InputEvent::Type::PointerDown;
+    h.engine().inject(press);
+    h.frames(1);
+    return target;
+}
+
+int runProcess(bool fileLevel, int reopens)
+{
+    test::HarnessOptions options;
+    options.windowed = true;
+    options.prefs = {{"FT", 5}, {"FTS", 5}, {"LevelLocked_" + std::to_string(kFileLevel), 5}};
+    test::GameHarness h(options);
+    auto* table = InternalLevels::Instance;
+    if (!table || table->levels.size() < kLevel || table->levels[kLevel - 1].ImageOrg.empty()) {
+        std::fprintf(stderr, "the built-in levels are not generated in this build\n");
+        return 1;
+    }
+    const auto& level = table->levels[kLevel - 1];
+    LevelFiles files {level.ImageOrg, level.ImageDifference, level.ImageOrg.parent_path() / (std::to_string(kLevel) + ".json")};
+    if (fileLevel) {
+        const std::filesystem::path data = h.dataDir();
+        const std::string n = std::to_string(kFileLevel);
+        std::filesystem::copy_file(files.picture, data / (n + ".jpg"));
+        std::filesystem::copy_file(files.differences, data / ("d" + n + ".png"));
+        std::filesystem::copy_file(files.positions, data / (n + ".json"));
+        files = LevelFiles {data / (n + ".jpg"), data / ("d" + n + ".png"), data / (n + ".json")};
+    }
+    const std::string button = "btnLevel" + std::to_string(fileLevel ? kFileLevel : kLevel);
+    GameManager& gm = *GameManager::Instance;
+    h.tap("btnPlay");
+    for (int i = 0; i <= reopens; ++i) {
+        if (i > 0) {
+            gm.backToLevelGrid();
+            h.frames(2);
+        }
+        GameObject* target = pressOnLevelButton(h, button);
+        if (!target) {
+            std::fprintf(stderr, "no %s shown on the level list\n", button.c_str());
+            return 1;
+        }
+        InputEvent release;
+        release.position = target->worldBounds().center();
+        release.type = InputEvent::Type::PointerUp;
+        h.engine().inject(release); // joins the machine's events in the frame's poll
+        auto start = Clock::now();
+        h.engine().frame(); // poll, step, draw, present
+        const double open = msSince(start);
+        if (!levelIsUp(gm)) {
+            std::fprintf(stderr, "the tap did not open the level\n");
+            return 1;
+        }
+        h.frames(30); // the opening's settling, as a player would see it, before the floor is timed
+        const Floor floor = measureFloor(files);
+        std::printf("%s %.3f %.3f %.3f %.3f %.3f\n", i == 0 ? "cold" : "warm", open, floor.twoThreads, floor.jpeg,
+                    floor.pngLibpng, floor.pngLibdeflate);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+// =============================================================================================
+// The report
+// =============================================================================================
+
+struct Sample {
+    double open, floor, jpeg, libpng, libdeflate;
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void report(const char* name, const std::vector<Sample>& samples)
+{
+    std::vector<double> open, floor, ratio, jpeg, libpng, libdeflate;
+    for (const Sample& s : samples) {
+        open.push_back(s.open);
+        floor.push_back(s.floor);
+        ratio.push_back(s.open / s.floor);
+        jpeg.push_back(s.jpeg);
+        libpng.push_back(s.libpng);
+        libdeflate.push_back(s.libdeflate);
+    }
+    const auto [lo, hi] = std::minmax_element(open.begin(), open.end());
+    std::printf("%-14s %3zu  open %7.2f ms (%6.2f..%6.2f)  floor %6.2f ms  x_floor %5.2f   jpeg %5.2f  png libpng %5.2f "
+                "libdeflate %5.2f\n",
+                name, samples.size(), median(open), samples.empty() ? 0 : *lo, samples.empty() ? 0 : *hi, median(floor),
+                median(ratio), median(jpeg), median(libpng), median(libdeflate));
+}
+
+int runAll(const char* self, int processes, int reopens)
+{
+    for (bool fileLevel : {false, true}) {
+        std::vector<Sample> cold, warm;
+        for (int p = 0; p < processes; ++p) {
+            int fds[2];
+            if (pipe(fds) != 0)
+                return 1;
+            pid_t child = fork();
+            if (child == 0) {
+                dup2(fds[1], STDOUT_FILENO);
+                close(fds[0]);
+                close(fds[1]);
+                const std::string n = std::to_string(reopens);
+                execl(self, self, "--one", fileLevel ? "file" : "built-in", n.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            close(fds[1]);
+            FILE* in = fdopen(fds[0], "r");
+            char kind[8];
+            Sample s {};
+            while (std::fscanf(in, "%7s %lf %lf %lf %lf %lf", kind, &s.open, &s.floor, &s.jpeg, &s.libpng, &s.libdeflate) == 6)
+                (std::strcmp(kind, "cold") == 0 ? cold : warm).push_back(s);
+            std::fclose(in);
+            int status = 0;
+            waitpid(child, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                std::fprintf(stderr, "a measuring process failed\n");
+                return 1;
+            }
+        }
+        std::printf("%s level (median over samples; open min..max)\n", fileLevel ? "file" : "built-in");
+        report("  cold open", cold);
+        report("  warm reopen", warm);
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace spotdiff
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--one") == 0)
+        return spotdiff::runProcess(std::strcmp(argv[2], "file") == 0, std::atoi(argv[3]));
+    int processes = 10, reopens = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--processes") == 0)
+            processes = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--reopens") == 0)
+            reopens = std::max(1, std::atoi(argv[i + 1]));
+    }
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_open_window needs a display: run it under xvfb-run -a\n");
+        return 2;
+    }
+    return spotdiff::runAll("/proc/self/exe", processes, reopens);
+}
