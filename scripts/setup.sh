@@ -14,6 +14,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth dbus-daemon dbus-bin dunst xdg-utils
 desktop-file-utils appstream dpkg-dev file x11-utils
 nginx-light
+clang libclang-rt-14-dev python3
 "
 
 missing=""

@@ -1,19 +1,23 @@
 // What the level thumbnails and the level grids cost. The game runs on the build's own resources
 // (layout, sounds, music and the 100 built-in levels); when the built-in levels were not made,
-// 100 levels of 1300x912 cartoon-like JPEGs are written into a temporary folder in their place.
+// 100 levels of 1300x912 cartoon-like JPEGs and their 216x152 thumbnails are written into a
+// temporary folder in their place.
 //   StartupToMainMenu     boot a returning player's game to the first drawn frame of the main menu:
 //                         everything the launch does, the end of the splash included, but not the
 //                         splash's five seconds of waiting (arg 1: a player who completed all 100);
-//   DecodeThumbnailSized  the yardstick: decode 100 thumbnail-sized JPEGs (325x228, made from the
-//                         level pictures themselves), one after the other;
+//   DecodeThumbnailSized  what the level grid does for a built-in level: decode the 100 shipped
+//                         thumbnails (Thumb.jpg, 216x152) at the grid's shown size, one after the other;
+//   DecodeScaledPictures  what it does for a file level (and did for every level before thumbnails
+//                         shipped): decode the 100 full pictures scaled down to the same shown size;
 //   DecodeFullPictures    decode the 100 full pictures (what a naive thumbnail costs);
 //   LevelListFirstFrame   Play pressed to the first drawn frame of the level list;
 //   LevelListScroll       Play pressed, then the list flicked down through every built-in chapter
 //                         and on, frame by frame, by a player who completed all 100 levels (so every
 //                         built-in thumbnail is decoded on the way); the time is the longest frame
 //                         (logic and drawing), the hitch a player would feel;
-//   DecodeAllThumbnails   every built-in thumbnail of the five built-in chapters, at shown size;
+//   DecodeAllThumbnails   every built-in thumbnail of the five built-in chapters, the game's own way;
 //   UpdateLevelData       one refresh of all 27 chapter grids.
+// The Decode* cases report ms_per_picture.
 #include "support/GameHarness.h"
 
 #include "platform/GameObject.h"
@@ -29,7 +33,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
 #include <random>
@@ -69,42 +72,22 @@ void writeJpeg(const std::filesystem::path& file, const Rgb& picture)
     std::fclose(out);
 }
 
-// Reads a JPEG at a quarter of its size (the decoder's own scaling), as the source of a thumbnail.
-Rgb readJpegQuarter(const std::filesystem::path& file)
+// The picture reduced to width x height, each pixel the mean of the source block it covers.
+Rgb reduced(const Rgb& from, int width, int height)
 {
-    struct Error {
-        jpeg_error_mgr base;
-        std::jmp_buf jump;
-    } error;
-    jpeg_decompress_struct info;
-    info.err = jpeg_std_error(&error.base);
-    error.base.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<Error*>(c->err)->jump, 1); };
-    FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in)
-        throw std::runtime_error("cannot read " + file.string());
-    Rgb out;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&info);
-        std::fclose(in);
-        throw std::runtime_error("cannot decode " + file.string());
-    }
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, in);
-    jpeg_read_header(&info, TRUE);
-    info.scale_num = 1;
-    info.scale_denom = 4;
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    out.width = static_cast<int>(info.output_width);
-    out.height = static_cast<int>(info.output_height);
-    out.pixels.resize(static_cast<size_t>(out.width) * out.height * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = &out.pixels[static_cast<size_t>(info.output_scanline) * out.width * 3];
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(in);
+    Rgb out {width, height, std::vector<unsigned char>(static_cast<size_t>(width) * height * 3)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int x0 = x * from.width / width, x1 = std::max(x0 + 1, (x + 1) * from.width / width);
+            int y0 = y * from.height / height, y1 = std::max(y0 + 1, (y + 1) * from.height / height);
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int sy = y0; sy < y1; ++sy)
+                    for (int sx = x0; sx < x1; ++sx)
+                        sum += from.pixels[(static_cast<size_t>(sy) * from.width + sx) * 3 + c];
+                out.pixels[(static_cast<size_t>(y) * width + x) * 3 + c] = static_cast<unsigned char>(sum / ((x1 - x0) * (y1 - y0)));
+            }
+        }
     return out;
 }
 
@@ -145,18 +128,18 @@ Rgb cartoon(int width, int height, unsigned seed)
 struct Folder {
     std::filesystem::path dir = makeTempDir("spotdiff-bench-progress");
     std::filesystem::path resources; // the game's resource folder
-    std::filesystem::path small = dir / "small";
     std::filesystem::path data = dir / "data";         // a returning player
     std::filesystem::path dataDone = dir / "data-done"; // one who completed every built-in level
     bool builtInLevels = false;
 
     std::filesystem::path picture(int n) const { return resources / "Levels_Internal" / std::to_string(n) / "Org.jpg"; }
+    std::filesystem::path thumbnail(int n) const { return resources / "Levels_Internal" / std::to_string(n) / "Thumb.jpg"; }
 
     Folder()
     {
         setLogQuiet(true);
         std::filesystem::path built = Game::defaultResourceDir();
-        builtInLevels = std::filesystem::exists(built / "Levels_Internal" / "100" / "Org.jpg");
+        builtInLevels = std::filesystem::exists(built / "Levels_Internal" / "100" / "Thumb.jpg");
         if (builtInLevels) {
             resources = built;
         } else {
@@ -167,12 +150,11 @@ struct Folder {
                     std::filesystem::create_directory_symlink(std::filesystem::absolute(built / part), resources / part);
             for (int n = 1; n <= 100; ++n) {
                 std::filesystem::create_directories(picture(n).parent_path());
-                writeJpeg(picture(n), cartoon(1300, 912, static_cast<unsigned>(n)));
+                Rgb drawn = cartoon(1300, 912, static_cast<unsigned>(n));
+                writeJpeg(picture(n), drawn);
+                writeJpeg(thumbnail(n), reduced(drawn, 216, 152));
             }
         }
-        std::filesystem::create_directories(small);
-        for (int n = 1; n <= 100; ++n)
-            writeJpeg(small / (std::to_string(n) + ".jpg"), readJpegQuarter(picture(n)));
         std::filesystem::create_directories(dataDone);
         auto store = PreferenceStore::open(Game::storeFile(dataDone));
         if (!store.ok())
@@ -231,25 +213,42 @@ void StartupToMainMenu(benchmark::State& state)
     }
 }
 
-void decodeFolder(benchmark::State& state, bool full)
+// The grid's thumbnail as the game lays it out, in pixels of the benchmark's (headless) window.
+PictureHint gridThumbnailSize(Game& game)
+{
+    GameObject* button = game.scene().findIncludingInactive("btnLevel1");
+    return LevelUnlockChecker::shownSize(*LevelUnlockChecker::thumbnailImage(*button));
+}
+
+enum class Source { Thumbnail, ScaledPicture, FullPicture };
+
+void decodeFolder(benchmark::State& state, Source source)
 {
     auto game = boot(folder().data);
     RenderBackend* render = game->backend();
+    PictureHint hint = source == Source::FullPicture ? PictureHint {} : gridThumbnailSize(*game);
+    int width = 0;
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         for (int n = 1; n <= 100; ++n) {
-            std::filesystem::path file = full ? folder().picture(n) : folder().small / (std::to_string(n) + ".jpg");
-            auto t = render->loadPicture(file);
+            std::filesystem::path file = source == Source::Thumbnail ? folder().thumbnail(n) : folder().picture(n);
+            auto t = render->loadPicture(file, hint);
             if (!t.ok()) {
                 state.SkipWithError(t.error().c_str());
                 return;
             }
+            width = t.value().width;
             render->releaseTexture(t.value().id);
         }
     state.counters["builtin_levels"] = folder().builtInLevels ? 1 : 0;
+    state.counters["decoded_px"] = width;
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.counters["ms_per_picture"] = state.iterations() ? ms / (state.iterations() * 100.0) : 0;
 }
 
-void DecodeThumbnailSized(benchmark::State& state) { decodeFolder(state, false); }
-void DecodeFullPictures(benchmark::State& state) { decodeFolder(state, true); }
+void DecodeThumbnailSized(benchmark::State& state) { decodeFolder(state, Source::Thumbnail); }
+void DecodeScaledPictures(benchmark::State& state) { decodeFolder(state, Source::ScaledPicture); }
+void DecodeFullPictures(benchmark::State& state) { decodeFolder(state, Source::FullPicture); }
 
 void LevelListFirstFrame(benchmark::State& state)
 {
@@ -361,6 +360,7 @@ void UpdateLevelData(benchmark::State& state)
 
 BENCHMARK(StartupToMainMenu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(DecodeThumbnailSized)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeScaledPictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeFullPictures)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LevelListFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(LevelListScroll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

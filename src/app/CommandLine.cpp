@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <climits>
 #include <fstream>
 #include <iostream>
 
@@ -21,6 +22,8 @@ const char* CommandLine::usage()
            "  spotdiff prefs [--data-dir DIR]                      print the preference store as JSON\n"
            "  spotdiff prefs [--data-dir DIR] set KEY INT          write an integer\n"
            "  spotdiff prefs [--data-dir DIR] set-string KEY TEXT  write a string\n"
+           "  spotdiff prefs [--data-dir DIR] export FILE          back the store up as JSON\n"
+           "  spotdiff prefs [--data-dir DIR] import FILE          restore the store from such a file\n"
            "  spotdiff analytics [--data-dir DIR]                  per-level summary of the analytics file\n"
            "A key keeps the type it has. Script points (tap-at, drag, pinch) are a screenshot's pixels:\n"
            "1080x1920, (0, 0) at the top left, y down.\n";
@@ -104,12 +107,56 @@ Result<CommandLine> CommandLine::parse(const std::vector<std::string>& args)
         } else if (p[0] == "set-string") {
             if (p.size() != 3)
                 return R::failure("prefs set-string needs KEY TEXT (quote a TEXT with spaces)");
+        } else if (p[0] == "export" || p[0] == "import") {
+            if (p.size() != 2)
+                return R::failure("prefs " + p[0] + " needs FILE");
         } else {
             return R::failure("prefs: unknown command \"" + p[0] + "\"");
         }
     }
     return R::success(std::move(cl));
 }
+
+namespace {
+
+nlohmann::json toJson(const std::vector<PreferenceStore::Entry>& entries)
+{
+    nlohmann::json out = nlohmann::json::object();
+    for (auto& e : entries) {
+        if (auto* v = std::get_if<int>(&e.value))
+            out[e.key] = *v;
+        else
+            out[e.key] = std::get<std::string>(e.value);
+    }
+    return out;
+}
+
+// The entries of a backup: one JSON object whose values are ints (within int's range) or strings.
+Result<std::vector<PreferenceStore::Entry>> readBackup(const std::filesystem::path& file)
+{
+    using R = Result<std::vector<PreferenceStore::Entry>>;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return R::failure("cannot read " + file.string());
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded())
+        return R::failure(file.string() + " is not JSON");
+    if (!doc.is_object())
+        return R::failure(file.string() + " is not a JSON object of keys and values");
+    std::vector<PreferenceStore::Entry> entries;
+    for (auto& [key, value] : doc.items()) {
+        if (value.is_string())
+            entries.push_back({key, value.get<std::string>()});
+        else if (value.is_number_integer() && value.get<long long>() >= INT_MIN && value.get<long long>() <= INT_MAX &&
+                 !(value.is_number_unsigned() && value.get<unsigned long long>() > INT_MAX))
+            entries.push_back({key, static_cast<int>(value.get<long long>())});
+        else
+            return R::failure(file.string() + ": the value of \"" + key + "\" is neither a whole number (of int's range) nor a string");
+    }
+    return R::success(std::move(entries));
+}
+
+} // namespace
 
 int runPrefsCommand(const CommandLine& command)
 {
@@ -122,26 +169,64 @@ int runPrefsCommand(const CommandLine& command)
         std::cerr << "spotdiff: cannot use the data folder " << dataDir.string() << ": it is not a folder\n";
         return 1;
     }
-    if (p.empty() && !std::filesystem::exists(file)) {
-        std::cout << "{}\n"; // nothing stored yet; do not make a store just to print it
-        return 0;
+    const bool reading = p.empty() || p[0] == "export";
+    if (reading && !std::filesystem::exists(file)) {
+        if (p.empty()) {
+            std::cout << "{}\n"; // nothing stored yet; do not make a store just to print it
+            return 0;
+        }
+        std::cerr << "spotdiff: nothing to export: there is no store at " << file.string() << "\n";
+        return 1;
     }
-    std::filesystem::create_directories(dataDir, ec);
-    auto store = PreferenceStore::open(file);
+    std::vector<PreferenceStore::Entry> restored;
+    if (!p.empty() && p[0] == "import") {
+        auto backup = readBackup(p[1]);
+        if (!backup.ok()) {
+            std::cerr << "spotdiff: prefs import: " << backup.error() << "\n";
+            return 1;
+        }
+        restored = std::move(backup.value());
+    }
+    if (!reading)
+        std::filesystem::create_directories(dataDir, ec);
+    auto store = reading ? PreferenceStore::openReadOnly(file) : PreferenceStore::open(file);
     if (!store.ok()) {
         std::cerr << "spotdiff: " << store.error() << "\n";
         return 1;
     }
     PreferenceStore& prefs = *store.value();
+    const std::string dump = toJson(prefs.all()).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (p.empty()) {
-        nlohmann::json out = nlohmann::json::object();
-        for (auto& e : prefs.all()) {
-            if (auto* v = std::get_if<int>(&e.value))
-                out[e.key] = *v;
-            else
-                out[e.key] = std::get<std::string>(e.value);
+        std::cout << dump;
+        return 0;
+    }
+    if (p[0] == "export") {
+        // Written beside the target and renamed over it, so a backup is never half written.
+        const std::filesystem::path target = p[1];
+        std::filesystem::path temporary = target;
+        temporary += ".partial";
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << dump;
+            out.flush();
+            if (!out) {
+                std::cerr << "spotdiff: prefs export: cannot write " << temporary.string() << "\n";
+                std::filesystem::remove(temporary, ec);
+                return 1;
+            }
         }
-        std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        std::filesystem::rename(temporary, target, ec);
+        if (ec) {
+            std::cerr << "spotdiff: prefs export: cannot write " << target.string() << ": " << ec.message() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (p[0] == "import") {
+        if (Status s = prefs.replaceAll(restored); !s) {
+            std::cerr << "spotdiff: " << s.error() << "\n";
+            return 1;
+        }
         return 0;
     }
     // A key keeps its type: the game reads a key as the type it wrote, and an integer turned into

@@ -188,10 +188,18 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
     if (settings.authoringFolder.empty())
         settings.authoringFolder = o.dataDir / "authoring";
 
+    auto lock = DataFolderLock::acquire(o.dataDir);
+    if (!lock.ok())
+        return R::failure(lock.error());
+    game->m_lock = std::move(lock.value());
+
     auto store = PreferenceStore::open(storeFile(o.dataDir));
     if (!store.ok())
         return R::failure(store.error());
     game->m_prefs = std::move(store.value());
+    // A frame never waits for the store: writes another process holds up are queued and retried.
+    game->m_prefs->setWriteMode(PreferenceStore::WriteMode::Queue);
+    game->m_prefs->setSaveFailedCallback([](const std::string& why) { logError("progress could not be saved: " + why); });
 
     BackendOptions backendOptions;
     backendOptions.mode = o.headless ? WindowMode::Headless : WindowMode::Windowed;
@@ -249,13 +257,16 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
         if (!script.ok())
             return R::failure(script.error());
         game->m_script.emplace(std::move(script.value()));
-        Game* raw = game.get();
-        game->m_engine->setBeforeStep([raw] {
-            raw->m_script->tick(*raw->m_engine, raw->m_prefs.get());
-            if (raw->m_script->finished())
-                raw->m_engine->quit();
-        });
     }
+    Game* raw = game.get();
+    game->m_engine->setBeforeStep([raw] {
+        raw->m_prefs->service();
+        if (!raw->m_script)
+            return;
+        raw->m_script->tick(*raw->m_engine, raw->m_prefs.get());
+        if (raw->m_script->finished())
+            raw->m_engine->quit();
+    });
     return R::success(std::move(game));
 }
 

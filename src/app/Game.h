@@ -3,6 +3,7 @@
 // main() and the test harness both boot it through here, so tests run the real game.
 #include "app/GameOptions.h"
 #include "app/PlatformLayers.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Engine.h"
 #include "platform/ContentDownloads.h"
 #include "platform/HttpClient.h"
@@ -49,8 +50,9 @@ private:
     static void setUpContent(Game& game, const Settings& settings);
     GameOptions m_options;
     // Declared in the order they are made; destroyed in reverse, so the scene goes before the
-    // back ends its pictures and texts live on, and the layers go before the window their
-    // system services use.
+    // back ends its pictures and texts live on, the layers go before the window their system
+    // services use, and the store is closed before the lock is let go.
+    std::unique_ptr<DataFolderLock> m_lock;
     std::unique_ptr<PreferenceStore> m_prefs;
     std::unique_ptr<HttpClient> m_http;
     std::unique_ptr<Reachability> m_reachability;

@@ -55,4 +55,29 @@ void setIntIfChanged(std::string_view key, int value)
         setInt(key, value);
 }
 
+void addInt(std::string_view key, int delta)
+{
+    PreferenceStore* p = store();
+    report(key, p ? p->addInt(key, delta) : Status::failure("no preference store"));
+}
+
+struct Transaction::Group {
+    explicit Group(PreferenceStore& store) : transaction(store) {}
+    PreferenceStore::Transaction transaction;
+};
+
+Transaction::Transaction()
+{
+    if (PreferenceStore* p = store())
+        m_group = std::make_unique<Group>(*p);
+}
+
+Transaction::~Transaction()
+{
+    if (!m_group)
+        return;
+    if (Status written = m_group->transaction.commit(); !written)
+        logError("preferences: " + written.error());
+}
+
 } // namespace spotdiff::prefs

@@ -124,26 +124,29 @@ Status LevelInPlay::showLevelPictures(const std::filesystem::path& picture, cons
     return Status::success();
 }
 
-void LevelInPlay::loadLevel(int levelNumber)
+Status LevelInPlay::loadLevel(int levelNumber)
 {
     GameScreens& s = m_screens;
     Layout* layout = Layout::current();
     DownloadFile* downloader = _downloader.get();
-    if (!layout || !downloader || !s.DifferenceButton) {
-        logError("loadLevel: the game screen is not wired (layout, positions record or marker template missing)");
-        return;
-    }
+    if (!layout || !downloader || !s.DifferenceButton)
+        return Status::failure("the game screen is not wired (layout, positions record or marker template missing)");
     const DownloadFile::LevelsList& record = downloader->ServerData;
 
-    // Four markers per difference: both play pictures, both completion pictures.
+    // Every position is read before the first marker is laid: a bad one refuses the whole level.
+    std::vector<Vec2> positions;
+    positions.reserve(record.levelsData.size());
     for (const DownloadFile::LevelsData& entry : record.levelsData) {
         auto x = DownloadFile::parseCoordinate(entry.x);
         auto y = DownloadFile::parseCoordinate(entry.y);
-        if (!x.ok() || !y.ok()) {
-            logError("loadLevel: a difference position " + (x.ok() ? y.error() : x.error()));
-            return;
-        }
-        Vec2 at {x.value(), y.value()};
+        if (!x.ok() || !y.ok())
+            return Status::failure("a difference position " + (x.ok() ? y.error() : x.error()));
+        positions.push_back({x.value(), y.value()});
+    }
+    completed = false;
+
+    // Four markers per difference: both play pictures, both completion pictures.
+    for (Vec2 at : positions) {
         std::string name = DownloadFile::formatCoordinate(at.x) + "_" + DownloadFile::formatCoordinate(at.y);
         GameObject* onPicture[2] = {nullptr, nullptr};
         int index = 0;
@@ -167,13 +170,11 @@ void LevelInPlay::loadLevel(int levelNumber)
     }
     // Counter, hearts, icons.
     DiffCount = static_cast<int>(record.levelsData.size());
-    LivesCount = prefs::getInt(keys::kNumberOfLives);
-    if (LivesCount < 1)
-        LivesCount = 3; // a stored value below one would leave no heart to lose
+    LivesCount = livesAtStart();
     if (s.HeartsParent && s.HeartsPrefab) {
         for (int i = 0; i < LivesCount; ++i)
             make(*s.HeartsPrefab, *s.HeartsParent, {});
-        layOutRow(s.HeartsParent, 96);
+        layOutHearts();
     }
     setLabel(s.DiffCountText, std::to_string(FoundDiffCount) + "/" + std::to_string(DiffCount));
     genDiffIcons();
@@ -213,6 +214,7 @@ void LevelInPlay::loadLevel(int levelNumber)
         setShown(s.HintCounterBG, true);
     }
     m_owner.invoke("StartPlaying", 1.5f);
+    return Status::success();
 }
 
 void LevelInPlay::ResetGameplay()
@@ -231,14 +233,16 @@ void LevelInPlay::ResetGameplay()
             o->setLocalScale(1);
     if (s.TopNotch && s.TopNotch->image())
         s.TopNotch->image()->color = s.TopNotchColor;
+    setLabel(s.LevelNumberTextGP, "");
     startPlaying = false;
+    completed = false;
     lives.dropPendingTap();
     if (s.HeartsParent)
         s.HeartsParent->destroyChildren();
     for (GameObject* o : doomed)
         o->destroy();
     removeTagged("HandAnim");
-    LivesCount = std::max(1, prefs::getInt(keys::kNumberOfLives));
+    LivesCount = livesAtStart();
     DiffCount = FoundDiffCount = RemainingLives = 0;
     _timer = 0;
     for (GameObject* o : {s.DiffIconParent, s.LCPictureContent1, s.LCPictureContent2})
@@ -262,6 +266,32 @@ void LevelInPlay::leaveTutorial()
     isTutorial = false;
     if (Dragable* d = _dragable.get())
         d->tut = false;
+}
+
+int LevelInPlay::livesAtStart()
+{
+    int lives = prefs::getInt(keys::kNumberOfLives);
+    if (lives < 1)
+        return 3; // a stored value below one would leave no heart to lose
+    if (lives > kMaxLives) {
+        logError("\"Number_of_lives\" is " + std::to_string(lives) + ": a level starts with " + std::to_string(kMaxLives));
+        return kMaxLives;
+    }
+    return lives;
+}
+
+void LevelInPlay::layOutHearts()
+{
+    // One row within the hearts' own area, whatever the count: 96 units apart at full size, closer
+    // and smaller when more would not fit, so that no heart reaches the tip beside the row.
+    GameObject* parent = m_screens.HeartsParent;
+    const auto hearts = liveChildren(parent);
+    if (hearts.empty())
+        return;
+    const float pitch = std::min(kHeartPitch, parent->size().x / static_cast<float>(hearts.size()));
+    layOutRow(parent, pitch);
+    for (GameObject* heart : hearts)
+        heart->setLocalScale(std::min(1.f, pitch / kHeartPitch));
 }
 
 void LevelInPlay::layOutRow(GameObject* parent, float spacing)
@@ -367,6 +397,10 @@ LevelInPlay::Find LevelInPlay::recordFind(GameObject& marker)
 
     if (FoundDiffCount < DiffCount)
         return Find::More;
+    // Complete from this moment, not when the panel shows: a miss still waiting out its double-tap
+    // window is dropped, and the clock stands still through the delay before the panel.
+    completed = true;
+    lives.dropPendingTap();
     zoom.resetZoom();
     for (GameObject* m : sc.findAllWithTag("DiffButton")) {
         if (GameObject* glow = m->findChild("Glow"))

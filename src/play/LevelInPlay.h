@@ -47,7 +47,8 @@ public:
     // difference layer over the second one, decoding each file once. For the level openers.
     [[nodiscard]] Status showLevelPictures(const std::filesystem::path& picture, const std::filesystem::path& differences);
     // Builds the level of the positions record now read: markers, hearts, icons, caption, clock.
-    void loadLevel(int level);
+    // A record it cannot build is refused before anything is laid, and the screen is left as it was.
+    [[nodiscard]] Status loadLevel(int level);
     // Removes everything a level put on the game screen and zeroes the play state.
     void ResetGameplay();
     void genDiffIcons();
@@ -91,6 +92,8 @@ public:
     int RemainingLives = 0; // lives lost so far
     float _timer = 0;
     bool startPlaying = false;
+    // The last difference is found: from then on no miss and no clock can fail the level.
+    bool completed = false;
     Vec2 touchPos;
     // Keys of the daily challenge being played.
     std::string currentDailyChallengeDate;
@@ -105,7 +108,13 @@ public:
     Hints hints;
     PictureZoom zoom;
 
+    // Lives a level starts with: "Number_of_lives", 3 below one, at most kMaxLives.
+    static int livesAtStart();
+    static constexpr int kMaxLives = 20;
+
 private:
+    static constexpr float kHeartPitch = 96; // units between the hearts' centres at full size
+    void layOutHearts();
     void layOutRow(GameObject* parent, float spacing);
     Component& m_owner;
     GameScreens& m_screens;

@@ -31,7 +31,7 @@ void LivesAndClock::WrongDifference()
     Vec2 pointer = Input::instance().primaryPosition();
     if ((pointer - m_level.touchPos).length() > 10 || m_doubleTapPress)
         return; // a pan, or the second tap of a double-tap zoom
-    if (!m_level.startPlaying)
+    if (!m_level.startPlaying || m_level.completed)
         return;
     GameObject* pressed = m_level.owner().scene().selected();
     if (pressed != s.Picture1Content && pressed != s.Picture2Content)
@@ -84,6 +84,8 @@ void LivesAndClock::updateHearts(int remaininglives)
 
 void LivesAndClock::levelLost(GameObject* gameOverPanel)
 {
+    if (m_level.completed)
+        return; // a completed level is not failed afterwards
     setShown(gameOverPanel, true);
     levelFailEvent();
     if (SoundManager* sm = m_level.sounds())
@@ -141,7 +143,7 @@ void LivesAndClock::update()
     Scene& sc = m_level.owner().scene();
     Input& input = Input::instance();
     float& timer = m_level._timer;
-    if (timedLevel(m_level) && shownNow(s.GameplayPanel) && timer > 0 && !shownNow(s.LevelCompletePanel) &&
+    if (timedLevel(m_level) && !m_level.completed && shownNow(s.GameplayPanel) && timer > 0 && !shownNow(s.LevelCompletePanel) &&
         !shownNow(s.LevelCompletePanelDailyChallenge) && !shownNow(s.GameOverPanelTime) && !shownNow(s.SettingsPanel) &&
         !shownNow(s.ExitLevelPanel) && !(AdsManager::Instance && AdsManager::Instance->fullScreenAdShowing())) {
         timer -= sc.deltaTime();
@@ -162,7 +164,7 @@ void LivesAndClock::update()
     if (m_pending.waiting &&
         (!DoubleTap::windowOpen(m_pending.pressTime, sc.time()) || (input.primaryWentDown() && !m_doubleTapPress))) {
         m_pending.waiting = false;
-        if (m_level.startPlaying)
+        if (m_level.startPlaying && !m_level.completed)
             applyWrongTap(m_pending.pressed.get(), m_pending.position);
     }
 }

@@ -181,7 +181,7 @@ public:
     void LogEvent(const std::string& type, const std::string& eventLog);
 
     // ==== The level in play ====
-    void loadLevel(int level) { m_level.loadLevel(level); }
+    [[nodiscard]] Status loadLevel(int level) { return m_level.loadLevel(level); }
     void ResetGameplay() { m_level.ResetGameplay(); }
     void leaveTutorial() { m_level.leaveTutorial(); }
     [[nodiscard]] Status showLevelPictures(const std::filesystem::path& picture, const std::filesystem::path& differences)

@@ -44,6 +44,8 @@ void Launch::startScreens()
 
     // First-run seeding of the game screen (the splash has a seeding of its own, with its own flag).
     if (prefs::getInt(keys::kFT) == 0) {
+        // One transaction: a kill in the middle must not leave the coins given without the flag.
+        prefs::Transaction seeding;
         prefs::setInt(keys::kHintCounter, 3);
         prefs::setInt(keys::levelLocked(1), keys::kSet);
         prefs::setInt(keys::kCurrentLevel, 1);

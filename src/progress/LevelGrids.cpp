@@ -39,6 +39,25 @@ GameObject* LevelGrids::levelButton(int n) const
 
 bool LevelGrids::isLevelUnlocked(int levelNumber) { return prefs::getInt(keys::levelLocked(levelNumber)) != 0; }
 
+std::filesystem::path LevelGrids::levelPicture(int levelNumber)
+{
+    return Services::get().dataDir / (std::to_string(levelNumber) + ".jpg");
+}
+
+std::filesystem::path LevelGrids::levelDifferences(int levelNumber)
+{
+    return Services::get().dataDir / ("d" + std::to_string(levelNumber) + ".png");
+}
+
+bool LevelGrids::levelFilesPresent(int levelNumber)
+{
+    if (levelNumber <= 100)
+        return true;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(levelPicture(levelNumber), ec) &&
+           std::filesystem::is_regular_file(levelDifferences(levelNumber), ec);
+}
+
 bool LevelGrids::isLevelCompleted(int levelNumber)
 {
     return prefs::getInt(keys::levelCompleted(levelNumber)) == keys::kSet;

@@ -3,6 +3,7 @@
 // marks, the thumbnails of the difficult levels, and a level's saved state.
 #include "platform/GameObject.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace spotdiff {
@@ -28,6 +29,11 @@ public:
 
     static bool isLevelUnlocked(int levelNumber);
     static bool isLevelCompleted(int levelNumber);
+    // The pictures a level opens with are at hand: always for the built-in levels (1 to 100), for
+    // a file level when both of its pictures are in the data folder.
+    static bool levelFilesPresent(int levelNumber);
+    static std::filesystem::path levelPicture(int levelNumber);     // a file level's picture
+    static std::filesystem::path levelDifferences(int levelNumber); // and its difference layer
 
     std::vector<ObjectHandle> AllLevelButtons; // entry n-1 is the button of level n
     std::vector<int> CategoriesScrollerText;   // the chapters scrolled above the header, nearest first

@@ -22,14 +22,27 @@ bool LevelLocks::lockedLevelTapped(int n)
 {
     if (Input::instance().primaryWentDown())
         closeBubblesOnPress();
-    if (bubbleClosedByPress && bubbleLevel == n) {
+    // A level whose pictures are not here is not sold: unlocked, it still could not open. Its
+    // bubble points at the chapter's download instead, when the chapter has one.
+    const bool playable = LevelGrids::levelFilesPresent(n);
+    if (playable && bubbleClosedByPress && bubbleLevel == n) {
         tmpLevelNum = n;
         setShown(m_screens.UnlockLevelPanel, true);
         return true;
     }
-    showLockBubble();
+    GameObject* bubble = showLockBubble();
+    if (bubble && !playable)
+        setLabel(bubble->findChild("Text"), chapterDownloadOffered() ? "Locked. Get its chapter to play it."
+                                                                     : "Locked. Not available yet.");
     bubbleLevel = n;
     return false;
+}
+
+bool LevelLocks::chapterDownloadOffered() const
+{
+    GameObject* control = m_owner.scene().selected();
+    GameObject* chapter = control ? control->parent() : nullptr;
+    return chapter && activeNow(chapter->findChild("btnDownloadCategory"));
 }
 
 void LevelLocks::closeBubblesOnPress()
@@ -43,16 +56,17 @@ void LevelLocks::closeBubblesOnPress()
         bubble->destroy();
 }
 
-void LevelLocks::showLockBubble()
+GameObject* LevelLocks::showLockBubble()
 {
     Scene& scene = m_owner.scene();
     GameObject* control = scene.selected();
     if (!control)
-        return;
+        return nullptr;
     GameObject* posRight = control->findChild("BubblePosRight");
     GameObject* posLeft = control->findChild("BubblePosLeft");
     if (!posRight || !posLeft)
-        return;
+        return nullptr;
+    GameObject* shown = nullptr;
     Layout* layout = Layout::current();
     GameObject* canvas = scene.findIncludingInactive("Canvas");
     if (!canvas)
@@ -65,6 +79,7 @@ void LevelLocks::showLockBubble()
         bubble.setLocalScale(1);
         bubble.setWorldPosition(anchor->worldPosition());
         m_settings.themeObject(bubble);
+        shown = &bubble;
     }
     if (GameObject* chapter = control->parent())
         if (GameObject* download = chapter->findChild("btnDownloadCategory"))
@@ -73,6 +88,7 @@ void LevelLocks::showLockBubble()
                 animator->play("Attention");
                 animator->restart();
             }
+    return shown;
 }
 
 void LevelLocks::UnlockLevel()
@@ -93,6 +109,10 @@ void LevelLocks::btnUnlockLevelVideo()
 
 void LevelLocks::btnUnlockLevelCoins()
 {
+    if (!LevelGrids::levelFilesPresent(tmpLevelNum)) {
+        setShown(m_screens.UnlockLevelPanel, false); // nothing to sell: the level could not open
+        return;
+    }
     if (prefs::getInt(keys::kTotalCoins) < 25) {
         m_navigation.showMessage("Not enough coins!");
         return;

@@ -4,6 +4,7 @@
 namespace spotdiff {
 
 class CoinsAndRating;
+class GameObject;
 class Component;
 class LevelGrids;
 class Navigation;
@@ -21,7 +22,8 @@ public:
     // A tap on locked level n: the first shows its bubble, a second while the bubble is up (the
     // press closed it) opens the unlock panel; true when it did.
     bool lockedLevelTapped(int n);
-    void showLockBubble();
+    // The lock bubble beside the pressed level button; the bubble, or nullptr when none was made.
+    GameObject* showLockBubble();
     // Any press closes the lock bubbles, once per press: the per-frame step does it, or the level
     // opener first when the press went down and up within one frame.
     void closeBubblesOnPress();
@@ -38,6 +40,8 @@ public:
     bool bubblePressHandled = false; // this frame's press has closed the bubbles already
 
 private:
+    // The pressed level's chapter shows its download button.
+    bool chapterDownloadOffered() const;
     Component& m_owner;
     GameScreens& m_screens;
     LevelGrids& m_grids;

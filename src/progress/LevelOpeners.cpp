@@ -63,8 +63,6 @@ void LevelOpeners::openInternalLevel(int n)
         m_locks.lockedLevelTapped(n);
         return;
     }
-    LogEvent("start", levelEventName(n, "Started"));
-    prefs::setInt(keys::kCurrentLevel, n);
     InternalLevels* table = InternalLevels::Instance;
     if (table && n >= 1 && static_cast<size_t>(n) <= table->levels.size()) {
         const InternalLevels::LevelsData& entry = table->levels[static_cast<size_t>(n - 1)];
@@ -72,18 +70,20 @@ void LevelOpeners::openInternalLevel(int n)
             // A picture that cannot be shown would leave a level nobody can see: stop here too.
             // FIXME: a layer whose pixels fail after a sound header is found only when first
             // drawn (it then shows clear), and a JPEG cut short decodes with its rest grey.
-            logError("level " + std::to_string(n) + ": " + shown.error());
+            refuseLevel(n, shown.error());
             return;
         }
         if (DownloadFile* positions = m_level.positions())
             if (Status read = positions->readJsonFromFile(entry.jsonFile); !read) {
-                // A malformed positions text stops the opening here: no set-up, no screen change.
-                logError("level " + std::to_string(n) + ": " + read.error());
+                refuseLevel(n, read.error()); // a malformed positions text stops the opening here
                 return;
             }
     }
+    LogEvent("start", levelEventName(n, "Started"));
+    prefs::setInt(keys::kCurrentLevel, n);
     m_level.leveltype = "Internal";
-    m_level.loadLevel(n - 1);
+    if (Status loaded = m_level.loadLevel(n - 1); !loaded)
+        refuseLevel(n, loaded.error());
 }
 
 void LevelOpeners::OpenLevel(int n)
@@ -96,28 +96,38 @@ void LevelOpeners::OpenLevel(int n)
             m_navigation.backToLevelGrid();
         return;
     }
-    std::filesystem::path dir = Services::get().dataDir;
-    std::filesystem::path picture = dir / (std::to_string(n) + ".jpg");
-    std::filesystem::path difference = dir / ("d" + std::to_string(n) + ".png");
-    if (!std::filesystem::exists(picture) || !std::filesystem::exists(difference)) {
-        m_navigation.backToLevelGrid();
+    const std::filesystem::path picture = LevelGrids::levelPicture(n);
+    const std::filesystem::path difference = LevelGrids::levelDifferences(n);
+    if (!LevelGrids::levelFilesPresent(n)) {
         logInfo("Level not available");
+        refuseLevel(n, "its pictures are not in " + Services::get().dataDir.string());
         return;
     }
     if (Status shown = m_level.showLevelPictures(picture, difference); !shown) {
-        logError("level " + std::to_string(n) + ": " + shown.error());
+        refuseLevel(n, shown.error());
         return;
     }
     if (DownloadFile* positions = m_level.positions())
         if (Status read = positions->readJson(std::to_string(n)); !read) {
-            // A malformed positions file stops the opening here.
-            logError("level " + std::to_string(n) + ": " + read.error());
+            refuseLevel(n, read.error()); // a malformed positions file stops the opening here
             return;
         }
     m_level.leveltype = "Server";
     LogEvent("start", levelEventName(n, "Started"));
     prefs::setInt(keys::kCurrentLevel, n);
-    m_level.loadLevel(n);
+    if (Status loaded = m_level.loadLevel(n); !loaded)
+        refuseLevel(n, loaded.error());
+}
+
+void LevelOpeners::refuseLevel(int n, const std::string& reason)
+{
+    logError("level " + std::to_string(n) + " cannot be opened: " + reason);
+    // The pictures shown so far, the positions record, the markers and the caption go; from the
+    // game screen (the next level, a restart) the player is taken back to the grid.
+    m_level.ResetGameplay();
+    m_level.leaveTutorial(); // (the tutorial's level among them)
+    m_navigation.backToLevelGrid();
+    m_navigation.showMessage("This level could not be opened.");
 }
 
 void LevelOpeners::btnNext()

@@ -1,6 +1,8 @@
 #pragma once
 // Opening chapter levels: a built-in level (1 to 100) or a file level from the data folder, the
 // level after the one completed, a restart, and the tutorial.
+#include <string>
+
 namespace spotdiff {
 
 class Component;
@@ -29,6 +31,9 @@ public:
     void btnTutorial();
 
 private:
+    // A level that cannot be opened leaves nothing of itself on the game screen, and the player
+    // is told so on the level grid.
+    void refuseLevel(int n, const std::string& reason);
     // A difficult level that is still locked offers its rewarded video; true when it did.
     bool offerDifficultLevel(int n);
     Component& m_owner;

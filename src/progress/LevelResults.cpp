@@ -12,6 +12,8 @@
 #include "services/AdsManager.h"
 #include "services/CoinsAndRating.h"
 
+#include <optional>
+
 namespace spotdiff {
 
 void LevelResults::showPanel(GameObject* panel)
@@ -50,6 +52,8 @@ void LevelResults::levelCompleted(const LevelInPlay& level)
     ShowFakeAd();
     AdsManager* ads = AdsManager::Instance;
     const std::string& type = level.leveltype;
+    // The completion's records (marks, counters, coins) go to the store together: a kill keeps all or none.
+    std::optional<prefs::Transaction> completion(std::in_place);
     if (level.isTutorial) {
         showPanel(s.LevelCompletePanelDailyChallenge);
     } else if (type == "Internal" || type == "Server") {
@@ -83,6 +87,7 @@ void LevelResults::levelCompleted(const LevelInPlay& level)
     }
 
     m_coins.AddCoins(10);
+    completion.reset();
     if (!shownNow(s.RatePanel) && type != "DailyChallenge" && ads)
         ads->showInterstitalOnComplete();
 }

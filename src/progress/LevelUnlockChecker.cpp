@@ -114,9 +114,15 @@ bool LevelUnlockChecker::thumbnailSource(const Marks& m, std::filesystem::path& 
     Services& services = Services::get();
     std::error_code ec;
     if (m.level <= 100) {
-        file = services.resourceDir / "Levels_Internal" / std::to_string(m.level) / "Org.jpg";
+        std::filesystem::path level = services.resourceDir / "Levels_Internal" / std::to_string(m.level);
         button = m.button;
         setSize = false;
+        // The shipped thumbnail has one pixel per canvas unit: in a larger window it would be
+        // drawn enlarged, so there the picture is decoded scaled instead.
+        file = level / "Thumb.jpg";
+        if (pixelsPerUnit() <= 1 && std::filesystem::exists(file, ec))
+            return true;
+        file = level / "Org.jpg";
         return std::filesystem::exists(file, ec);
     }
     // A file level's thumbnail goes on the level's entry of the game's button list.

@@ -3,8 +3,10 @@
 // thumbnail cover, completion, play) and its "n/20" counter in step with the saved progress, and
 // knows which of its thumbnails still wait to be decoded.
 //
-// Thumbnails are decoded when they would show, never at launch, and at the size they are shown at
-// (a 1300x912 level picture becomes a quarter or an eighth of it); ThumbnailLoader spreads the
+// Thumbnails are decoded when they would show, never at launch, and at the size they are shown at.
+// A built-in level ships its thumbnail (Thumb.jpg, the grid's size at one pixel per canvas unit),
+// which serves every window up to the canvas's size; a larger window, and every file level, decode
+// the 1300x912 level picture scaled (a quarter or an eighth of it). ThumbnailLoader spreads the
 // decoding over frames.
 #include "platform/Component.h"
 #include "platform/Geometry.h"

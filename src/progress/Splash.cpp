@@ -9,6 +9,8 @@
 #include "platform/Services.h"
 #include "services/AdsManager.h"
 
+#include <optional>
+
 namespace spotdiff {
 
 void Splash::declareFields(FieldBinder& binder) { binder.object("SplashScene", SplashScene); }
@@ -23,6 +25,8 @@ void Splash::onEnable()
 
 void Splash::mySplash()
 {
+    // The whole seeding is one transaction: one synced write instead of one per key.
+    std::optional<prefs::Transaction> seeding(std::in_place);
     // These counters count within one launch. (A durable write costs a sync: skip the ones that
     // already hold 0.)
     for (const char* key :
@@ -36,6 +40,7 @@ void Splash::mySplash()
     // The window keeps its system bars on a phone; the desktop window has none to change.
     if (prefs::getInt(keys::levelLocked(1)) != keys::kSet)
         prefs::setInt(keys::levelLocked(1), keys::kSet);
+    seeding.reset();
     scene().startTask(&gameObject(), gotogame());
 }
 

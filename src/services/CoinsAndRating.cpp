@@ -14,6 +14,8 @@
 #include "services/AdsManager.h"
 #include "services/MailingSupport.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -36,16 +38,21 @@ bool countTowardRating(const char* key, bool (*opens)(int))
 // Coins
 // =============================================================================================
 
-void CoinsAndRating::AddCoins(int coins)
+void CoinsAndRating::AddCoins(int coins) { changeCoins(coins); }
+
+void CoinsAndRating::DeductCoins(int coins) { changeCoins(-static_cast<long long>(coins)); }
+
+void CoinsAndRating::changeCoins(long long change)
 {
-    int total = prefs::getInt(keys::kTotalCoins) + coins;
-    if (coins != 0)
-        prefs::setInt(keys::kTotalCoins, total);
+    // Added inside the store, so another game adding at the same moment loses nothing; the store's
+    // add stops at the ends of the integer instead of wrapping round to the other sign.
+    const int step = static_cast<int>(std::clamp(change, static_cast<long long>(std::numeric_limits<int>::min()),
+                                                 static_cast<long long>(std::numeric_limits<int>::max())));
+    if (step != 0)
+        prefs::addInt(keys::kTotalCoins, step);
     for (GameObject* label : {m_screens.CoinTextMain, m_screens.CoinTextGP, m_screens.CoinsTextMain})
         setLabel(label, std::to_string(prefs::getInt(keys::kTotalCoins)));
 }
-
-void CoinsAndRating::DeductCoins(int coins) { AddCoins(-coins); }
 
 void CoinsAndRating::btnMoreCoins()
 {

@@ -31,6 +31,7 @@ public:
     void developerKey();
 
 private:
+    void changeCoins(long long change);
     GameScreens& m_screens;
 };
 

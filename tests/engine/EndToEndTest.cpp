@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace spotdiff {
 namespace {
@@ -179,6 +182,69 @@ TEST_F(EndToEnd, PrefsSubcommandPrintsAndWritesTheStore)
     // What the tool wrote is what a script run of the game reads.
     ProcessRun check = run(game("--headless --fixed-step --script " + script("expect-pref TotalCoins 125\n").string()));
     EXPECT_EQ(check.exitCode, 0) << check.output;
+}
+
+TEST_F(EndToEnd, ASecondGameOnTheSameFolderIsRefusedAndThePrefsCommandStillWorks)
+{
+    std::filesystem::create_directories(dir / "data");
+    // What a running game holds: the lock on the data folder's lock file.
+    const int held = ::open((dir / "data" / "spotdiff.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const std::string play = game("--headless --fixed-step --script " + script("wait 1\nquit\n").string());
+
+    ProcessRun second = run(play);
+    EXPECT_NE(second.exitCode, 0);
+    EXPECT_NE(second.output.find("already running"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find((dir / "data").string()), std::string::npos) << second.output;
+    EXPECT_EQ(run(game("prefs set TotalCoins 70")).exitCode, 0);
+    ProcessRun printed = run(game("prefs"));
+    ASSERT_EQ(printed.exitCode, 0) << printed.output;
+    EXPECT_EQ(nlohmann::json::parse(printed.output).value("TotalCoins", 0), 70);
+
+    ::close(held);
+    ProcessRun alone = run(play);
+    EXPECT_EQ(alone.exitCode, 0) << alone.output;
+}
+
+TEST_F(EndToEnd, PrefsExportAndImportBackUpAndRestoreTheStore)
+{
+    auto prefs = [&](const std::string& args) { return run(game("prefs " + args)); };
+    ASSERT_EQ(prefs("set TotalCoins 300").exitCode, 0);
+    ASSERT_EQ(prefs("set-string ShowAds True").exitCode, 0);
+    const auto backup = dir / "backup.json";
+    ProcessRun exported = prefs("export " + backup.string());
+    ASSERT_EQ(exported.exitCode, 0) << exported.output;
+    std::ifstream in(backup);
+    const nlohmann::json saved = nlohmann::json::parse(in);
+    EXPECT_EQ(saved, (nlohmann::json {{"TotalCoins", 300}, {"ShowAds", "True"}}));
+
+    ASSERT_EQ(prefs("set TotalCoins 5").exitCode, 0);
+    ASSERT_EQ(prefs("set LevelCompleted_4 5").exitCode, 0);
+    ProcessRun imported = prefs("import " + backup.string());
+    ASSERT_EQ(imported.exitCode, 0) << imported.output;
+    EXPECT_EQ(nlohmann::json::parse(prefs("").output), saved) << "the store is the backup again, nothing more";
+
+    const struct {
+        const char* name;
+        const char* text;
+    } refused[] = {
+        {"not JSON", "{\"TotalCoins\": "},
+        {"a list", "[1, 2]"},
+        {"a nested object", "{\"a\": {\"b\": 1}}"},
+        {"a fraction", "{\"TotalCoins\": 1.5}"},
+        {"beyond int", "{\"TotalCoins\": 3000000000}"},
+        {"a boolean", "{\"Sound\": true}"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        const auto file = dir / "bad.json";
+        std::ofstream(file) << r.text;
+        ProcessRun result = prefs("import " + file.string());
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.output.find(file.string()), std::string::npos) << result.output;
+        EXPECT_EQ(nlohmann::json::parse(prefs("").output), saved) << "a refused file changes nothing";
+    }
 }
 
 TEST_F(EndToEnd, PrefsKeepsEachKeysTypeAndRefusesAFileForAFolder)

@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <jpeglib.h>
 
 namespace spotdiff {
 namespace {
@@ -194,6 +196,172 @@ TEST_F(PictureDecoding, DamagedPngsFailNamingTheFile)
         ASSERT_FALSE(decoded.ok());
         EXPECT_NE(decoded.error().find("broken.png"), std::string::npos) << decoded.error();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// JPEGs of every colour space, and what is refused
+// ---------------------------------------------------------------------------------------------
+
+// A JPEG written by libjpeg from 8-bit samples of `components` channels in `space`.
+std::vector<char> encodeJpeg(int width, int height, J_COLOR_SPACE space, int components,
+                             const std::function<std::array<std::uint8_t, 4>(int x, int y)>& sample)
+{
+    jpeg_compress_struct compress;
+    jpeg_error_mgr error;
+    compress.err = jpeg_std_error(&error);
+    jpeg_create_compress(&compress);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&compress, &buffer, &size);
+    compress.image_width = static_cast<JDIMENSION>(width);
+    compress.image_height = static_cast<JDIMENSION>(height);
+    compress.input_components = components;
+    compress.in_color_space = space;
+    jpeg_set_defaults(&compress);
+    jpeg_set_quality(&compress, 95, TRUE);
+    jpeg_start_compress(&compress, TRUE);
+    std::vector<JSAMPLE> row(static_cast<size_t>(width * components));
+    while (compress.next_scanline < compress.image_height) {
+        for (int x = 0; x < width; ++x) {
+            auto values = sample(x, static_cast<int>(compress.next_scanline));
+            for (int k = 0; k < components; ++k)
+                row[static_cast<size_t>(x * components + k)] = values[static_cast<size_t>(k)];
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&compress, rows, 1);
+    }
+    jpeg_finish_compress(&compress);
+    jpeg_destroy_compress(&compress);
+    std::vector<char> bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+// Four flat quadrants, so that the JPEG's loss is small away from their edges.
+constexpr std::uint32_t kQuadrants[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}; // red, green, blue, white
+constexpr int kJpegSide = 32;
+
+int quadrant(int x, int y) { return (x >= kJpegSide / 2) + 2 * (y >= kJpegSide / 2); }
+
+TEST_F(PictureDecoding, JpegsOfEveryColourSpaceDecodeToTheirColours)
+{
+    auto rgb = [](int x, int y) {
+        std::uint32_t c = kQuadrants[quadrant(x, y)];
+        return std::array<std::uint8_t, 4> {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                            static_cast<std::uint8_t>(c), 0};
+    };
+    // CMYK as the common writers store it: inverted, with an Adobe marker (libjpeg writes one for CMYK).
+    auto invertedCmyk = [&](int x, int y) {
+        auto [r, g, b, unused] = rgb(x, y);
+        (void)unused;
+        // Pure colours need no black: C = 1 - R and so on, K = 0; inverted, that is R, G, B, 255.
+        return std::array<std::uint8_t, 4> {r, g, b, 255};
+    };
+    auto gray = [](int x, int y) { return std::array<std::uint8_t, 4> {static_cast<std::uint8_t>(quadrant(x, y) * 80), 0, 0, 0}; };
+    struct JpegCase {
+        const char* name;
+        J_COLOR_SPACE space;
+        int components;
+        std::function<std::array<std::uint8_t, 4>(int, int)> sample;
+        std::function<std::uint32_t(int)> expected; // by quadrant
+    };
+    const JpegCase cases[] = {
+        {"rgb", JCS_RGB, 3, rgb, [](int q) { return kQuadrants[q]; }},
+        {"cmyk", JCS_CMYK, 4, invertedCmyk, [](int q) { return kQuadrants[q]; }},
+        {"grayscale", JCS_GRAYSCALE, 1, gray,
+         [](int q) { auto v = static_cast<std::uint32_t>(q * 80); return 0xFF000000u | v << 16 | v << 8 | v; }},
+    };
+    for (const JpegCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::path file = m_dir / (std::string(c.name) + ".jpg");
+        writeAll(file, encodeJpeg(kJpegSide, kJpegSide, c.space, c.components, c.sample));
+        auto decoded = PictureDecoder::decodeFile(file);
+        ASSERT_TRUE(decoded.ok()) << decoded.error();
+        ASSERT_EQ(decoded.value().width, kJpegSide);
+        ASSERT_EQ(decoded.value().height, kJpegSide);
+        EXPECT_TRUE(decoded.value().opaque);
+        for (int q = 0; q < 4; ++q) {
+            const int x = (q % 2) * kJpegSide / 2 + kJpegSide / 4, y = (q / 2) * kJpegSide / 2 + kJpegSide / 4;
+            const std::uint32_t got = decoded.value().pixels[static_cast<size_t>(y * kJpegSide + x)], want = c.expected(q);
+            for (int shift : {24, 16, 8, 0})
+                EXPECT_NEAR(static_cast<int>(got >> shift & 0xFF), static_cast<int>(want >> shift & 0xFF), 6)
+                    << "quadrant " << q << ": " << std::hex << got << " instead of " << want;
+        }
+    }
+}
+
+// The frame header's height and width of a JPEG written by libjpeg (baseline: SOF0).
+void setJpegSize(std::vector<char>& bytes, std::uint16_t width, std::uint16_t height)
+{
+    for (size_t i = 2; i + 8 < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) == 0xFF && static_cast<unsigned char>(bytes[i + 1]) == 0xC0) {
+            bytes[i + 5] = static_cast<char>(height >> 8), bytes[i + 6] = static_cast<char>(height);
+            bytes[i + 7] = static_cast<char>(width >> 8), bytes[i + 8] = static_cast<char>(width);
+            return;
+        }
+    ADD_FAILURE() << "no frame header";
+}
+
+TEST_F(PictureDecoding, OtherFormatsDamageAndPicturesBeyondTheBoundsAreRefusedNamingTheFile)
+{
+    std::filesystem::path goodPng = m_dir / "good.png";
+    writePng(goodPng, {"rgba8", PNG_COLOR_TYPE_RGBA, 8, false, true, false});
+    const std::vector<char> png = readAll(goodPng);
+    const std::vector<char> jpeg = encodeJpeg(kJpegSide, kJpegSide, JCS_RGB, 3, [](int x, int y) {
+        return std::array<std::uint8_t, 4> {static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 8), 77, 0};
+    });
+    auto withJpegSize = [&](std::uint16_t w, std::uint16_t h) {
+        std::vector<char> b = jpeg;
+        setJpegSize(b, w, h);
+        return b;
+    };
+    auto withPngSize = [&](std::uint32_t w, std::uint32_t h) {
+        std::vector<char> b = png;
+        for (int k = 0; k < 4; ++k)
+            b[static_cast<size_t>(16 + k)] = static_cast<char>(w >> (24 - 8 * k)), b[static_cast<size_t>(20 + k)] = static_cast<char>(h >> (24 - 8 * k));
+        return b;
+    };
+    // A 1x1 GIF and a BMP header claiming a huge picture, both named as a level's picture is.
+    const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
+                          "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 43);
+    std::string bmp("BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\xdc\xff\x00\x00\xdc\xff\x00\x00"
+                    "\x01\x00\x18\x00\x00\x00\x00\x00", 34);
+    bmp.resize(64, '\0');
+    struct Refusal {
+        const char* name;
+        const char* file;
+        std::vector<char> bytes;
+        const char* says;
+    };
+    const Refusal refusals[] = {
+        {"a GIF named .jpg", "level.jpg", {gif.begin(), gif.end()}, "neither a JPEG nor a PNG"},
+        {"a BMP named .jpg", "level.jpg", {bmp.begin(), bmp.end()}, "neither a JPEG nor a PNG"},
+        {"a JPEG claiming 65500x65500", "huge.jpg", withJpegSize(65500, 65500), "65500x65500"},
+        {"a JPEG within the side but not the pixel count", "wide.jpg", withJpegSize(4000, 4000), "4000x4000"},
+        {"a JPEG cut short", "short.jpg", std::vector<char>(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)), "short.jpg"},
+        {"a PNG claiming 65500x65500", "huge.png", withPngSize(65500, 65500), "65500x65500"},
+        {"a PNG of no pixels", "none.png", withPngSize(0, 10), "0x10"},
+        {"an empty file", "empty.png", {}, "empty"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::path file = m_dir / r.file;
+        writeAll(file, r.bytes);
+        auto decoded = PictureDecoder::decodeFile(file);
+        ASSERT_FALSE(decoded.ok());
+        EXPECT_NE(decoded.error().find(file.string()), std::string::npos) << decoded.error();
+        EXPECT_NE(decoded.error().find(r.says), std::string::npos) << decoded.error();
+    }
+
+    // A file larger than any picture is refused before it is read (a sparse file costs no disk).
+    std::filesystem::path big = m_dir / "big.png";
+    writeAll(big, png);
+    std::filesystem::resize_file(big, PictureDecoder::kMaxFileBytes + 1);
+    auto decoded = PictureDecoder::decodeFile(big);
+    ASSERT_FALSE(decoded.ok());
+    EXPECT_NE(decoded.error().find("bytes"), std::string::npos) << decoded.error();
+    std::filesystem::create_directory(m_dir / "folder.jpg");
+    EXPECT_FALSE(PictureDecoder::decodeFile(m_dir / "folder.jpg").ok());
 }
 
 // The second picture of a level decodes on a thread of its own and its texture comes back pending.

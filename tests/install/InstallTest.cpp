@@ -173,7 +173,8 @@ TEST_F(Installed, EveryFileIsInItsUsualPlace)
     for (int n = 1; n <= 100; ++n) {
         auto folder = levels / std::to_string(n);
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Org.jpg") && std::filesystem::is_regular_file(folder / "Diff.png") &&
-                    std::filesystem::is_regular_file(folder / (std::to_string(n) + ".json")))
+                    std::filesystem::is_regular_file(folder / (std::to_string(n) + ".json")) &&
+                    std::filesystem::is_regular_file(folder / "Thumb.jpg"))
             << "level " << n;
     }
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {

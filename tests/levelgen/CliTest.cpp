@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -51,10 +52,48 @@ TEST_F(CliTest, GeneratesLevelsInTheBuiltInLayoutThatPassCheck)
         EXPECT_TRUE(fs::exists(level / "Org.jpg"));
         EXPECT_TRUE(fs::exists(level / "Diff.png"));
         EXPECT_TRUE(fs::exists(level / (std::to_string(n) + ".json")));
+        auto thumb = ImageCodec::decodeJpeg(*ImageCodec::readFile(level / "Thumb.jpg"));
+        ASSERT_TRUE(thumb) << n;
+        EXPECT_EQ(thumb->width(), 216); // what the level grid's button draws
+        EXPECT_EQ(thumb->height(), 152);
     }
     CliRun c = cli({ "check", (dir / "Levels_Internal").string() });
     EXPECT_EQ(c.status, 0) << c.out << c.err;
     EXPECT_NE(c.out.find("2 of 2 levels pass"), std::string::npos) << c.out;
+}
+
+TEST_F(CliTest, CheckRefusesAThumbnailThatIsNotTheLevelsPictureAtTheGridsSize)
+{
+    ASSERT_EQ(cli({ "generate", "--out", dir.string(), "2,12" }).status, 0);
+    const fs::path thumb = dir / "2" / "Thumb.jpg";
+    const auto own = *ImageCodec::readFile(thumb);
+    auto picture = ImageCodec::decodeJpeg(*ImageCodec::readFile(dir / "2" / "Org.jpg"));
+    ASSERT_TRUE(picture);
+    Image flipped = picture->averaged(216, 152);
+    for (int y = 0; y < 76; ++y)
+        for (int x = 0; x < 216; ++x)
+            std::swap_ranges(flipped.pixel(x, y), flipped.pixel(x, y) + 4, flipped.pixel(x, 151 - y));
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "another level's", *ImageCodec::readFile(dir / "12" / "Thumb.jpg"), "does not show the level's picture" },
+        { "upside down", ImageCodec::encodeJpeg(flipped, 92), "does not show the level's picture" },
+        { "half the size", ImageCodec::encodeJpeg(picture->averaged(108, 76), 92), "108 x 76 pixels" },
+        { "not a picture", { 'n', 'o' }, "Thumb.jpg" },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ImageCodec::writeFile(thumb, c.bytes)) << c.name;
+        CliRun r = cli({ "check", dir.string() });
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out;
+        EXPECT_NE(r.out.find("2: FAILED"), std::string::npos) << c.name << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << "\n" << r.out;
+        EXPECT_NE(r.out.find("1 of 2 levels pass"), std::string::npos) << c.name << "\n" << r.out;
+    }
+    ASSERT_TRUE(ImageCodec::writeFile(thumb, own));
+    EXPECT_EQ(cli({ "check", dir.string() }).status, 0);
 }
 
 TEST_F(CliTest, CheckFindsWhatWasSpoiledInAHandMadeTriple)

@@ -2,9 +2,11 @@
 // hints, the tutorial, zoom and reset, driven through the real hit test.
 #include "PlayFixture.h"
 
+#include "core/ObjectOps.h"
 #include "platform/AudioSource.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
+#include "platform/RenderBackend.h"
 #include "platform/Text.h"
 #include "platform/ZoomView.h"
 #include "play/Dragable.h"
@@ -71,7 +73,7 @@ TEST(LevelSetUp, CaptionAndNumberFollowTheLevelType)
     }
 }
 
-TEST(LevelSetUp, ANonNumberCoordinateStopsTheSetUpWhereItIs)
+TEST(LevelSetUp, ANonNumberCoordinateRefusesTheSetUpBeforeAnyMarker)
 {
     GameHarness h;
     // The reader refuses such a record; the set-up holds its own line for a record made otherwise.
@@ -80,12 +82,11 @@ TEST(LevelSetUp, ANonNumberCoordinateStopsTheSetUpWhereItIs)
     h.frames(1);
     DownloadFile::Instance->ServerData.levelsData = {{"10", "20"}, {"ten", "20"}, {"30", "40"}};
     gm().leveltype = "Internal";
-    gm().loadLevel(4);
+    EXPECT_FALSE(gm().loadLevel(4));
     h.frames(1);
-    for (GameObject* parent : {gm().Picture1Content, gm().Picture2Content, gm().LCPictureContent1, gm().LCPictureContent2}) {
-        EXPECT_EQ(childrenNamed(parent, "10_20").size(), 1u); // made before the bad entry
-        EXPECT_EQ(parent->childCount(), parent == gm().Picture2Content ? 2u : 1u); // (and the difference layer)
-    }
+    for (GameObject* parent : {gm().Picture1Content, gm().Picture2Content, gm().LCPictureContent1, gm().LCPictureContent2})
+        EXPECT_EQ(parent->childCount(), parent == gm().Picture2Content ? 1u : 0u); // (the difference layer)
+    EXPECT_TRUE(tagged(h, "DiffButton").empty());
     EXPECT_FALSE(h.isShown("GameplayPanel"));
     EXPECT_EQ(gm().DiffCount, 0);
 }
@@ -96,7 +97,7 @@ TEST(LevelSetUp, AFileLevelWithoutItsPositionsFileOpensWithNoDifferences)
     gm().ResetGameplay();
     ASSERT_TRUE(DownloadFile::Instance->readJson("101")); // no such file: nothing changes
     gm().leveltype = "Server";
-    gm().loadLevel(101);
+    ASSERT_TRUE(gm().loadLevel(101));
     h.frames(1);
     EXPECT_EQ(h.text("DiffCountText"), "0/0");
     EXPECT_TRUE(tagged(h, "DiffButton").empty());
@@ -214,6 +215,72 @@ TEST(Finding, PlayingEveryDifferenceCompletesTheLevelAfterADelay)
     EXPECT_EQ(gm().TopNotch->image()->color, gm().TopLevelFinishColor);
 }
 
+// A press and its release within one frame, as a fast finger on a slow frame gives them.
+void quickTap(GameHarness& h, Vec2 at)
+{
+    InputEvent e;
+    e.pointer = 0;
+    e.position = at;
+    e.type = InputEvent::Type::PointerDown;
+    h.engine().inject(e);
+    e.type = InputEvent::Type::PointerUp;
+    h.engine().inject(e);
+    h.frames(1);
+}
+
+bool failureReported(GameHarness& h)
+{
+    for (const std::string& line : h.analytics().lines())
+        if (line.rfind("fail ", 0) == 0)
+            return true;
+    return false;
+}
+
+// The last find completes the level there and then: a miss still inside its double-tap window,
+// and every tap after it, costs nothing, even the last life.
+TEST(Finding, MissesAroundTheLastFindCannotFailTheCompletedLevel)
+{
+    GameHarness h;
+    openRecord(h, kThree);
+    h.seconds(1.6f);
+    miss(h, gm().Picture1Content, kEmptySpot);
+    miss(h, gm().Picture1Content, {0, 0});
+    ASSERT_EQ(gm().RemainingLives, 2); // one life left
+    ASSERT_TRUE(h.tap("-152.5_230"));
+    h.seconds(0.4f);
+    ASSERT_TRUE(h.tap("300_-200"));
+    h.seconds(0.4f);
+    h.tapAt(onPicture(gm().Picture1Content, {450, -300})); // waits out its window...
+    quickTap(h, childrenNamed(gm().Picture1Content, "-350_-220")[0]->worldBounds().center()); // ...when this finds
+    EXPECT_EQ(gm().FoundDiffCount, 3);
+    h.seconds(0.1f);
+    h.tapAt(onPicture(gm().Picture2Content, kEmptySpot)); // and a miss before the panel shows
+    h.seconds(0.5f);
+    EXPECT_TRUE(h.isShown("LevelCompletePanel"));
+    EXPECT_FALSE(h.isShown("GameOverPanelLives"));
+    EXPECT_EQ(gm().RemainingLives, 2);
+    EXPECT_EQ(tagged(h, "WrongImg").size(), 4u); // the crosses of the two misses before
+    EXPECT_FALSE(failureReported(h)) << ::testing::PrintToString(h.analytics().lines());
+    EXPECT_EQ(h.prefs().getInt("LevelCompleted_5"), 5);
+}
+
+// On a timed level the clock stops at the last find: it cannot run out in the delay before the
+// completion panel.
+TEST(Clock, StopsAtTheLastFindAndCannotRunOutBeforeThePanel)
+{
+    GameHarness h;
+    openRecord(h, kTimed90);
+    h.seconds(1.6f);
+    ASSERT_TRUE(h.tap("-300_200"));
+    gm()._timer = 0.2f; // would run out within the 0.3 s before the panel
+    ASSERT_TRUE(h.tap("300_-200"));
+    h.seconds(0.5f);
+    EXPECT_TRUE(h.isShown("LevelCompletePanel"));
+    EXPECT_FALSE(h.isShown("GameOverPanelTime"));
+    EXPECT_GT(gm()._timer, 0.1f);
+    EXPECT_FALSE(failureReported(h)) << ::testing::PrintToString(h.analytics().lines());
+}
+
 TEST(Finding, RightAndWrongTapsPlayTheirSounds)
 {
     GameHarness h;
@@ -254,6 +321,39 @@ TEST(Finding, FindsAndMissesTapLightlyACompletionHardAndNothingWithVibrationOff)
         h.seconds(0.4f);
         ASSERT_TRUE(h.isShown("LevelCompletePanel"));
         EXPECT_EQ(h.haptics().pulses, c.afterCompletion);
+    }
+}
+
+// However many lives the remote configuration gives, the hearts stay side by side within their
+// own area, clear of the tip beside them, and the last one still empties first.
+TEST(LevelSetUp, HeartsFitTheirAreaForAnyNumberOfLives)
+{
+    const std::pair<int, size_t> cases[] = {{1, 1}, {3, 3}, {4, 4}, {7, 7}, {12, 12}, {20, 20}, {1000, 20}, {0, 3}};
+    bool odd = false;
+    for (auto [lives, hearts] : cases) {
+        SCOPED_TRACE(lives);
+        odd = !odd; // (the input layer outlives a game: one spot twice in a row would read as a double tap)
+        GameHarness h(player({{"Number_of_lives", lives}}));
+        openRecord(h, kThree);
+        const auto row = liveChildren(gm().HeartsParent);
+        ASSERT_EQ(row.size(), hearts);
+        EXPECT_EQ(gm().LivesCount, static_cast<int>(hearts));
+        const Rect area = gm().Lives->worldBounds();
+        const Rect tip = h.shown("PlayTip")->worldBounds();
+        for (size_t i = 0; i < row.size(); ++i) {
+            const Rect heart = row[i]->worldBounds();
+            EXPECT_GE(heart.x, area.x - 0.5f) << i;
+            EXPECT_LE(heart.x + heart.w, area.x + area.w + 0.5f) << i;
+            EXPECT_TRUE(heart.intersect(tip).empty()) << i;
+            EXPECT_GT(heart.w, 4.f) << i;
+            if (i > 0)
+                EXPECT_LE(row[i - 1]->worldBounds().x + row[i - 1]->worldBounds().w, heart.x + 0.5f) << i;
+        }
+        h.seconds(1.6f);
+        miss(h, gm().Picture1Content, odd ? kEmptySpot : Vec2 {0, 0});
+        EXPECT_FALSE(row.back()->findChild("Active")->activeSelf());
+        if (row.size() > 1)
+            EXPECT_TRUE(row[row.size() - 2]->findChild("Active")->activeSelf());
     }
 }
 

@@ -39,7 +39,7 @@ inline void openRecord(GameHarness& h, const std::string& json, const std::strin
     ASSERT_TRUE(DownloadFile::Instance->readJsonFromFile(json));
     gm().leveltype = type;
     (void)h.prefs().setInt("CurrentLevel", number);
-    gm().loadLevel(type == "Internal" ? number - 1 : number);
+    ASSERT_TRUE(gm().loadLevel(type == "Internal" ? number - 1 : number));
     h.frames(framesAfter);
 }
 

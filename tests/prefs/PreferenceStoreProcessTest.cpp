@@ -161,6 +161,78 @@ TEST(PreferenceStoreProcess, KilledWriterLosesNoAcknowledgedWrite) {
     }
 }
 
+// A level's completion is one transaction: whenever the kill comes, the store holds every record of a
+// completion or none of it, coins and completions agree, and every acknowledged completion is there.
+TEST(PreferenceStoreProcess, KilledCompletionsLeaveAllOrNoneOfTheirRecords) {
+    TempFolder folder;
+    const auto file = folder.path() / "prefs.sqlite";
+    std::random_device seeder;
+    const unsigned seed = seeder();
+    SCOPED_TRACE("random seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> killAfterMs(0, 30);
+    // Half the rounds are killed while the store is still opening (before any acknowledgement).
+    std::uniform_int_distribution<int> earlyKillUs(0, 3000);
+
+    int acknowledged = 0;
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        WriterProcess writer({file.string(), "complete"});
+        ASSERT_TRUE(writer.started());
+        if (round % 2 == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(earlyKillUs(random)));
+        } else {
+            auto first = writer.readLine(Clock::now() + 20s);
+            ASSERT_TRUE(first) << "the writer acknowledged nothing";
+            acknowledged = std::stoi(*first);
+            const auto killAt = Clock::now() + std::chrono::milliseconds(killAfterMs(random));
+            while (Clock::now() < killAt)
+                if (auto line = writer.readLine(killAt))
+                    acknowledged = std::stoi(*line);
+        }
+        writer.kill();
+        for (const auto& line : writer.drainLines(Clock::now() + 10s))
+            acknowledged = std::stoi(line);
+        ASSERT_TRUE(writer.wait(Clock::now() + 10s));
+
+        auto reopened = PreferenceStore::open(file);
+        ASSERT_TRUE(reopened.ok()) << reopened.error();
+        const PreferenceStore& store = *reopened.value();
+        const int level = store.getInt("CurrentLevel");
+        int completed = 0;
+        for (const auto& entry : store.all())
+            completed += entry.key.rfind("LevelCompleted_", 0) == 0;
+        EXPECT_GE(level, acknowledged);
+        EXPECT_LE(level, acknowledged + 1);
+        EXPECT_EQ(completed, level);
+        EXPECT_EQ(store.getInt("TotalCoins"), 10 * level);
+        EXPECT_EQ(store.getString("LastLevel"), level == 0 ? "" : "level " + std::to_string(level));
+        acknowledged = level;
+    }
+    EXPECT_EQ(integrityCheck(file), "ok");
+}
+
+TEST(PreferenceStoreProcess, TwoProcessesAddingToOneCounterLoseNothing) {
+    TempFolder folder;
+    const auto file = folder.path() / "prefs.sqlite";
+    constexpr int count = 200;
+    WriterProcess a({file.string(), "add", "TotalCoins", std::to_string(count)});
+    WriterProcess b({file.string(), "add", "TotalCoins", std::to_string(count)});
+    ASSERT_TRUE(a.started() && b.started());
+    ASSERT_EQ(a.readLine(Clock::now() + 20s), "ready");
+    ASSERT_EQ(b.readLine(Clock::now() + 20s), "ready");
+    a.sendStart();
+    b.sendStart();
+    for (auto* writer : {&a, &b}) {
+        auto status = writer->wait(Clock::now() + 120s);
+        ASSERT_TRUE(status) << "a writer did not finish";
+        ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "a writer failed, status " << *status;
+    }
+    auto fresh = PreferenceStore::open(file);
+    ASSERT_TRUE(fresh.ok()) << fresh.error();
+    EXPECT_EQ(fresh.value()->getInt("TotalCoins"), 2 * count);
+}
+
 TEST(PreferenceStoreProcess, TwoWritersAtOnceKeepEveryWrite) {
     TempFolder folder;
     const auto file = folder.path() / "prefs.sqlite";

@@ -4,6 +4,10 @@
 //                                    prints each value on stdout once its write has returned
 //   prefs_writer FILE keys PREFIX N  prints "ready", waits for one byte on stdin, then writes the ints
 //                                    PREFIX0 .. PREFIX<N-1> (value: 7 * index + 1) and exits
+//   prefs_writer FILE add KEY N      prints "ready", waits for one byte on stdin, then adds 1 to KEY N times
+//   prefs_writer FILE complete       completes levels until killed, as the game does, one transaction each:
+//                                    "LevelCompleted_n" = 5, "CurrentLevel" = n + 1, "TotalCoins" += 10 and
+//                                    the string "LastLevel" = "level n"; prints n once it is committed
 //
 // Exit status 2 when the store cannot be opened or a write fails (the message goes to stderr).
 // NOTE: output goes through write(2), never stdio: a line must leave the process the moment the value is
@@ -38,7 +42,7 @@ void say(const std::string& line) {
 int main(int argc, char** argv) {
     using spotdiff::PreferenceStore;
     if (argc < 3)
-        die("usage: prefs_writer FILE counter | prefs_writer FILE keys PREFIX N");
+        die("usage: prefs_writer FILE counter | keys PREFIX N | add KEY N | complete");
     auto opened = PreferenceStore::open(argv[1]);
     if (!opened.ok())
         die(opened.error());
@@ -55,6 +59,29 @@ int main(int argc, char** argv) {
                 !written.ok())
                 die(written.error());
         }
+    }
+    if (mode == "complete") {
+        for (int n = store.getInt("CurrentLevel") + 1;; ++n) {
+            PreferenceStore::Transaction completion(store);
+            (void)store.setInt("LevelCompleted_" + std::to_string(n), 5);
+            (void)store.setInt("CurrentLevel", n);
+            (void)store.addInt("TotalCoins", 10);
+            (void)store.setString("LastLevel", "level " + std::to_string(n));
+            if (auto written = completion.commit(); !written.ok())
+                die(written.error());
+            say(std::to_string(n));
+        }
+    }
+    if (mode == "add" && argc == 5) {
+        const int count = std::atoi(argv[4]);
+        say("ready");
+        char go = 0;
+        if (::read(STDIN_FILENO, &go, 1) != 1)
+            die("no start signal");
+        for (int i = 0; i < count; ++i)
+            if (auto written = store.addInt(argv[3], 1); !written.ok())
+                die(written.error());
+        return 0;
     }
     if (mode == "keys" && argc == 5) {
         const std::string prefix = argv[3];

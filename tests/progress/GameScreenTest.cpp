@@ -162,6 +162,26 @@ TEST(Opening, MalformedBuiltInPositionsStopTheOpening)
     EXPECT_FALSE(h.isShown("GameplayPanel"));
     EXPECT_TRUE(h.isShown("LevelSelection"));
     EXPECT_EQ(GameManager::Instance->leveltype, "") << "the opening stopped before the level type";
+    EXPECT_EQ(h.text("MessageText"), "This level could not be opened.");
+}
+
+// The tutorial whose level cannot be opened leaves no tutorial state for the next level.
+TEST(Opening, ATutorialThatCannotOpenEndsTheTutorial)
+{
+    LevelFixture levels({1, 2});
+    levels.setPositions(1, R"({"levelsData":[{"x":"inf","y":"0"}]})");
+    GameHarness h(levels.options());
+    GameManager* gm = GameManager::Instance;
+    h.tap("btnSettingsMain");
+    ASSERT_TRUE(h.tap("btnTutorial"));
+    EXPECT_FALSE(h.isShown("GameplayPanel"));
+    EXPECT_TRUE(h.isShown("MessagePanel"));
+    EXPECT_FALSE(gm->isTutorial);
+    ASSERT_TRUE(h.tap("HideMessagePanel"));
+    h.tap("btnPlay");
+    ASSERT_TRUE(h.tap("btnLevel2"));
+    ASSERT_TRUE(h.isShown("GameplayPanel"));
+    EXPECT_TRUE(h.scene().findAllWithTag("HandAnim").empty());
 }
 
 // A press that goes down and up within one frame still closes the bubbles that were up, keeps the
@@ -169,6 +189,7 @@ TEST(Opening, MalformedBuiltInPositionsStopTheOpening)
 TEST(LockBubble, TapWithinOneFrameClosesTheOldBubbleAndKeepsItsOwn)
 {
     GameHarness h;
+    placeFileLevel(h, 124);
     h.tap("btnPlay");
     auto quickTap = [&](const std::string& name) {
         GameObject* o = h.scene().find(name);

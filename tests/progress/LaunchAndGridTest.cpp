@@ -6,12 +6,16 @@
 #include "platform/Text.h"
 #include "platform/Scene.h"
 #include "platform/ScrollArea.h"
+#include "platform/sdl/PngWriter.h"
+#include "play/DownloadFile.h"
 #include "progress/GameManager.h"
 #include "progress/ThumbnailLoader.h"
 #include "services/AdsManager.h"
 #include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace spotdiff::test {
 namespace {
@@ -158,6 +162,7 @@ TEST(Unlocking, CoinsUnlockAt25AndRefuseAt24)
         HarnessOptions o;
         o.prefs = {{"FT", 5}, {"TotalCoins", coins}};
         GameHarness h(o);
+        placeFileLevel(h, 122);
         h.tap("btnPlay");
         h.tap("btnLevel122");
         EXPECT_FALSE(h.isShown("UnlockLevelPanel"));
@@ -180,9 +185,51 @@ TEST(Unlocking, CoinsUnlockAt25AndRefuseAt24)
     }
 }
 
+// A locked file level whose pictures are not in the data folder is not offered for coins or a
+// video (unlocked, it could not open): its bubble points at the chapter's download, or says it is
+// not available when the chapter has no download to offer.
+TEST(Unlocking, ALevelWhoseFilesAreMissingIsNotSold)
+{
+    HarnessOptions o;
+    o.prefs = {{"FT", 5}, {"TotalCoins", 100}};
+    GameHarness h(o);
+    auto bubbleText = [&] {
+        auto bubbles = h.scene().findAllWithTag("Bubble");
+        return bubbles.empty() ? std::string("(no bubble)") : bubbles.front()->findChild("Text")->text()->text();
+    };
+    h.tap("btnPlay");
+    for (int tap = 0; tap < 3; ++tap) {
+        SCOPED_TRACE(tap);
+        ASSERT_TRUE(h.tap("btnLevel122"));
+        EXPECT_FALSE(h.isShown("UnlockLevelPanel"));
+        EXPECT_EQ(bubbleText(), "Locked. Get its chapter to play it.");
+    }
+    h.scene().findIncludingInactive("btnLevel122")->parent()->findChild("btnDownloadCategory")->setActive(false);
+    ASSERT_TRUE(h.tap("btnLevel123"));
+    ASSERT_TRUE(h.tap("btnLevel123"));
+    EXPECT_FALSE(h.isShown("UnlockLevelPanel"));
+    EXPECT_EQ(bubbleText(), "Locked. Not available yet.");
+
+    // A coin unlock that reaches the panel for such a level takes nothing.
+    GameManager::Instance->tmpLevelNum = 122;
+    h.scene().findIncludingInactive("UnlockLevelPanel")->setActive(true);
+    ASSERT_TRUE(h.tap("btnUnlockLevelCoins"));
+    EXPECT_FALSE(h.isShown("UnlockLevelPanel"));
+    EXPECT_EQ(h.prefs().getInt("TotalCoins"), 100);
+    EXPECT_EQ(h.prefs().getInt("LevelLocked_122"), 0);
+
+    // Once its files are here, the same taps offer the unlock.
+    placeFileLevel(h, 122);
+    ASSERT_TRUE(h.tap("btnLevel122"));
+    EXPECT_EQ(bubbleText(), "Locked. Tap it again to unlock.");
+    ASSERT_TRUE(h.tap("btnLevel122"));
+    EXPECT_TRUE(h.isShown("UnlockLevelPanel"));
+}
+
 TEST(Unlocking, VideoUnlockOfTheWaitingLevel)
 {
     GameHarness h;
+    placeFileLevel(h, 130);
     h.tap("btnPlay");
     h.tap("btnLevel130");
     h.tap("btnLevel130");
@@ -203,6 +250,8 @@ TEST(FileLevels, MissingFilesOpenNothingAndPresentFilesOpenTheLevel)
     EXPECT_FALSE(h.isShown("GameplayPanel"));
     EXPECT_TRUE(h.isShown("btnLevel101"));
     EXPECT_EQ(h.prefs().getInt("CurrentLevel"), 1);
+    EXPECT_EQ(h.text("MessageText"), "This level could not be opened.");
+    ASSERT_TRUE(h.tap("HideMessagePanel"));
 
     LevelFixture pictures({1});
     std::filesystem::copy_file(pictures.dir() / "Levels_Internal/1/Org.jpg", h.dataDir() / "102.jpg");
@@ -213,6 +262,56 @@ TEST(FileLevels, MissingFilesOpenNothingAndPresentFilesOpenTheLevel)
     EXPECT_EQ(GameManager::Instance->leveltype, "Server");
     EXPECT_EQ(GameManager::Instance->selectedlevel, 102);
     EXPECT_EQ(h.prefs().getInt("CurrentLevel"), 102);
+}
+
+// A file level that cannot be opened, reached by Next from the level before it: the player is told
+// on the grid, and nothing of either level is left to find on the level opened after it.
+TEST(FileLevels, ALevelThatCannotOpenSaysSoAndLeavesNothingBehind)
+{
+    HarnessOptions o;
+    o.prefs = {{"FT", 5}, {"LevelLocked_101", 5}, {"LevelLocked_102", 5}, {"LevelLocked_103", 5}};
+    GameHarness h(o);
+    LevelFixture pictures({1});
+    const std::filesystem::path level1 = pictures.dir() / "Levels_Internal/1";
+    const std::pair<int, const char*> files[] = {
+        {101, R"({"istimer":false,"time":0,"levelsData":[{"x":"0","y":"0"}]})"},
+        {102, R"({"istimer":false,"time":0,"levelsData":[{"x":"0","y":"0"},{"x":"nan","y":"0"}]})"},
+        {103, R"({"istimer":false,"time":0,"levelsData":[{"x":"300","y":"-200"}]})"},
+    };
+    for (auto [n, positions] : files) {
+        std::filesystem::copy_file(level1 / "Org.jpg", h.dataDir() / (std::to_string(n) + ".jpg"));
+        std::filesystem::copy_file(level1 / "Diff.png", h.dataDir() / ("d" + std::to_string(n) + ".png"));
+        std::ofstream(h.dataDir() / (std::to_string(n) + ".json")) << positions;
+    }
+    GameManager& gm = *GameManager::Instance;
+    h.tap("btnPlay");
+    ASSERT_TRUE(h.tap("btnLevel101"));
+    ASSERT_TRUE(h.isShown("GameplayPanel"));
+    completeOpenLevel(h);
+    ASSERT_TRUE(h.isShown("LevelCompletePanel"));
+    if (h.isShown("RatePanel"))
+        h.tap("btnRatePanelClose");
+    ASSERT_TRUE(h.tap("btnNext")); // to 102, whose positions file is malformed
+    h.frames(2);
+    EXPECT_FALSE(h.isShown("GameplayPanel"));
+    EXPECT_TRUE(h.isShown("LevelSelection"));
+    ASSERT_TRUE(h.isShown("MessagePanel"));
+    EXPECT_EQ(h.text("MessageText"), "This level could not be opened.");
+    EXPECT_TRUE(h.scene().findAllWithTag("DiffButton").empty());
+    EXPECT_TRUE(DownloadFile::Instance->ServerData.levelsData.empty());
+    EXPECT_EQ(h.scene().findIncludingInactive("LevelNumberTextGP")->text()->text(), "");
+    EXPECT_EQ(gm.Picture1Content->image()->picture, nullptr);
+    ASSERT_TRUE(h.tap("HideMessagePanel"));
+
+    ASSERT_TRUE(h.tap("btnLevel103"));
+    ASSERT_TRUE(h.isShown("GameplayPanel"));
+    EXPECT_EQ(h.text("DiffCountText"), "0/1");
+    h.seconds(1.6f);
+    h.tapAt(gm.Picture1Content->localToWorld({0, 0})); // where 101 and 102 had their difference
+    h.seconds(0.5f);
+    EXPECT_EQ(gm.FoundDiffCount, 0);
+    EXPECT_EQ(gm.RemainingLives, 1);
+    EXPECT_FALSE(h.isShown("LevelCompletePanel"));
 }
 
 TEST(Thumbnails, DecodedAFewPerFrameInViewFirstNeverUnderTheirCover)
@@ -255,6 +354,24 @@ TEST(Thumbnails, DecodedAFewPerFrameInViewFirstNeverUnderTheirCover)
     gm->LevelsScroller->rect().anchoredPosition.y += viewTop - (chapter4.y + chapter4.h);
     h.frames(1);
     EXPECT_TRUE(decoded(71));
+}
+
+TEST(Thumbnails, ABuiltInLevelShowsItsShippedThumbnailAndWithoutOneItsPicture)
+{
+    // Level 1 ships a thumbnail, level 2 does not; they differ in size and colour from the pictures.
+    LevelFixture levels({1, 2});
+    std::vector<std::uint32_t> pixels(32 * 22, 0xFF33AA55u);
+    ASSERT_TRUE(PngWriter::writeRgb(levels.dir() / "Levels_Internal/1/Thumb.jpg", pixels.data(), 32, 22, 32 * 4));
+    GameHarness h(levels.options());
+    ASSERT_TRUE(h.tap("btnPlay"));
+    h.frames(2);
+    auto shown = [&](int n) {
+        return h.scene().findIncludingInactive("btnLevel" + std::to_string(n))->child(0)->child(0)->image()->picture;
+    };
+    ASSERT_TRUE(shown(1) && shown(2));
+    EXPECT_EQ(shown(1)->width(), 32) << "the shipped thumbnail, not the picture";
+    EXPECT_EQ(shown(1)->height(), 22);
+    EXPECT_EQ(shown(2)->width(), 64) << "no thumbnail: the level's picture";
 }
 
 TEST(ChapterHeader, NamesTheChapterScrolledThrough)

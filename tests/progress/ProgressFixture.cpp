@@ -46,6 +46,15 @@ HarnessOptions LevelFixture::options() const
     return o;
 }
 
+void placeFileLevel(GameHarness& h, int n)
+{
+    std::vector<std::uint32_t> pixels(64 * 45, 0xFF6699CCu);
+    const std::string name = std::to_string(n);
+    (void)PngWriter::writeRgb(h.dataDir() / (name + ".jpg"), pixels.data(), 64, 45, 64 * 4);
+    (void)PngWriter::writeRgb(h.dataDir() / ("d" + name + ".png"), pixels.data(), 64, 45, 64 * 4);
+    std::ofstream(h.dataDir() / (name + ".json")) << R"({"istimer":false,"time":0,"levelsData":[{"x":"0","y":"0"}]})";
+}
+
 bool markShown(GameHarness& h, int level, const char* mark)
 {
     GameObject* button = h.scene().findIncludingInactive("btnLevel" + std::to_string(level));

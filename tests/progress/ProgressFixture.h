@@ -23,6 +23,8 @@ private:
     std::filesystem::path m_dir;
 };
 
+// Puts a small file level n (one difference, at the centre) into the game's data folder.
+void placeFileLevel(GameHarness& h, int n);
 // The shown state of a named child of level button n.
 bool markShown(GameHarness& h, int level, const char* mark);
 // Finds every difference of the open level (fixture levels have one, named "0_0").

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 namespace spotdiff::test {
 namespace {
@@ -247,6 +248,34 @@ TEST(Coins, AddAndDeductRefreshEveryLabel)
         GameObject* o2 = h.scene().findIncludingInactive(label);
         ASSERT_NE(o2, nullptr) << label;
         EXPECT_EQ(o2->text()->text(), "-3") << label;
+    }
+}
+
+TEST(Coins, TheBalanceSaturatesAtTheEndsOfItsRange)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const struct {
+        int stored;
+        bool add;
+        int coins;
+        int expected;
+    } cases[] = {
+        {kMax - 5, true, 500, kMax},  {kMax, true, 1, kMax},      {kMin + 5, false, 25, kMin},
+        {kMin, false, kMax, kMin},    {0, false, kMin, kMax},     {-3, true, kMax, kMax - 3},
+        {kMax, false, 25, kMax - 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + (c.add ? " + " : " - ") + std::to_string(c.coins));
+        HarnessOptions o;
+        o.prefs = {{"FT", 5}, {"TotalCoins", c.stored}};
+        GameHarness h(o);
+        if (c.add)
+            GameManager::Instance->AddCoins(c.coins);
+        else
+            GameManager::Instance->DeductCoins(c.coins);
+        EXPECT_EQ(h.prefs().getInt("TotalCoins"), c.expected);
+        EXPECT_EQ(h.scene().findIncludingInactive("CoinTextMain")->text()->text(), std::to_string(c.expected));
     }
 }
 

@@ -1,9 +1,10 @@
 // Every text of every screen, panel and template stays readable in both themes: its colour against
-// what is drawn under it (the shapes of the object and its ancestors, blended over the screen's
-// backdrop) keeps a contrast ratio of at least 3:1, the usual floor for large and bold text.
+// what is drawn where it stands (the shapes of its ancestors and of the layers beside and over it,
+// blended over the screen's backdrop) keeps a contrast ratio of at least 4.5:1.
 #include "support/GameHarness.h"
 
 #include "platform/GameObject.h"
+#include "platform/CanvasGroup.h"
 #include "platform/Image.h"
 #include "platform/Layout.h"
 #include "platform/Scene.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace spotdiff::test {
@@ -59,31 +61,136 @@ bool faintByDesign(const GameObject& o)
     return o.name() == "Empty" || o.name() == "RateStars";
 }
 
-// Texts drawn on a picture (thumbnails, level pictures) have no colour to compare against.
+bool isAncestorOrSelf(const GameObject* a, const GameObject* o)
+{
+    for (; o; o = o->parent())
+        if (o == a)
+            return true;
+    return false;
+}
+
+// What a text is read against: every shape drawn where the text's centre is, in draw order,
+// whether it belongs to an ancestor or to a sibling layer (a card beside, a shade over it). The
+// text is checked as if its own screen or panel showed; the other objects count as they stand
+// (shown or hidden, faded by their opacity groups). A picture under the point leaves nothing to
+// compare with, unless a solid shape covers it again.
 struct Walk {
+    std::vector<const GameObject*> layers; // in draw order: an object's image, its text, its children
     std::vector<std::string> failures;
     int checked = 0;
 
-    void visit(const GameObject& o, Color under, bool onPicture, const std::string& path)
+    void collect(const GameObject& o)
     {
-        if (const Image* image = o.image(); image && image->enabled() && image->visible && image->shape != ImageShape::Ring) {
-            if (image->picture)
-                onPicture = true;
-            else
-                under = over(image->color, under);
+        if (o.destroyed())
+            return;
+        layers.push_back(&o);
+        for (auto& child : o.children())
+            collect(*child);
+    }
+
+    // The highest object on the text's own line (itself included) that is hidden; nullptr when
+    // the whole line shows.
+    static const GameObject* hiddenPart(const GameObject& text)
+    {
+        const GameObject* hidden = nullptr;
+        for (const GameObject* o = &text; o; o = o->parent())
+            if (!o->activeSelf())
+                hidden = o;
+        return hidden;
+    }
+
+    // The opacity with which `layer` is drawn while `text` shows; 0 when it is not drawn. A text
+    // in a hidden part (a closed panel, a mark of one state) is read as that part would show:
+    // against its own shapes and those it lies on, not against whatever is up beside it now.
+    static float opacityBeside(const GameObject& layer, const GameObject& text, const GameObject* hidden)
+    {
+        if (isAncestorOrSelf(&layer, &text))
+            return 1;
+        if (hidden && !isAncestorOrSelf(hidden, &layer))
+            return 0;
+        float alpha = 1;
+        for (const GameObject* o = &layer; o && !isAncestorOrSelf(o, &text); o = o->parent()) {
+            if (!o->activeSelf())
+                return 0;
+            if (const CanvasGroup* g = o->group(); g && g->enabled())
+                alpha *= g->alpha;
         }
-        if (const Text* text = o.text(); text && !text->text().empty() && !onPicture && !faintByDesign(o)) {
-            Color ink = over(text->color(), under);
-            float ratio = contrast(ink, under);
+        return alpha;
+    }
+
+    static bool covers(const GameObject& o, Vec2 p)
+    {
+        if (!o.worldBounds().contains(p))
+            return false;
+        if (o.image()->shape != ImageShape::Ellipse)
+            return true;
+        Rect b = o.worldBounds();
+        float dx = (p.x - (b.x + b.w / 2)) / (b.w / 2), dy = (p.y - (b.y + b.h / 2)) / (b.h / 2);
+        return dx * dx + dy * dy <= 1;
+    }
+
+    void check(const Color& backdrop, const std::string& prefix)
+    {
+        for (size_t t = 0; t < layers.size(); ++t) {
+            const GameObject& o = *layers[t];
+            const Text* text = o.text();
+            if (!text || text->text().empty() || faintByDesign(o))
+                continue;
+            const Vec2 p = o.worldBounds().center();
+            const GameObject* hidden = hiddenPart(o);
+            std::optional<Color> under = backdrop; // empty while a picture shows there
+            Color ink = text->color();
+            bool inkDrawn = false;
+            for (size_t i = 0; i < layers.size(); ++i) {
+                const GameObject& layer = *layers[i];
+                const Image* image = layer.image();
+                const bool drawn = image && image->enabled() && image->visible && image->shape != ImageShape::Ring &&
+                                   covers(layer, p);
+                const float alpha = drawn ? opacityBeside(layer, o, hidden) : 0;
+                if (alpha > 0.001f) {
+                    if (image->picture) {
+                        under.reset(); // a picture: and one over the text hides it
+                        if (inkDrawn)
+                            break;
+                    } else {
+                        Color shade = image->color;
+                        shade.a *= alpha;
+                        if (inkDrawn && shade.a >= 0.999f) {
+                            under.reset(); // covered by a solid shape (a lock over a mark): not shown
+                            break;
+                        }
+                        if (inkDrawn)
+                            ink = over(shade, ink);
+                        if (under)
+                            under = over(shade, *under);
+                        else if (!inkDrawn && shade.a >= 0.999f)
+                            under = shade; // a solid shape over the picture
+                    }
+                }
+                if (i == t) { // the object's own image is drawn just before its text
+                    if (under)
+                        ink = over(text->color(), *under);
+                    inkDrawn = true;
+                }
+            }
+            if (!under)
+                continue; // on a picture
+            const float ratio = contrast(ink, *under);
             ++checked;
-            if (ratio < 3) {
+            if (ratio < 4.5f) {
                 std::ostringstream line;
-                line << path << " \"" << text->text() << "\": " << ratio << ":1";
+                line << prefix << pathOf(o) << " \"" << text->text() << "\": " << ratio << ":1";
                 failures.push_back(line.str());
             }
         }
-        for (auto& child : o.children())
-            visit(*child, under, onPicture, path + "/" + child->name());
+    }
+
+    static std::string pathOf(const GameObject& o)
+    {
+        std::string path = o.name();
+        for (const GameObject* p = o.parent(); p && p->parent(); p = p->parent())
+            path = p->name() + "/" + path;
+        return path;
     }
 };
 
@@ -101,8 +208,14 @@ TEST(Theme, EveryTextReadsInBothThemes)
         Walk walk;
         // The screens and panels, shown or not, then every template as it is made (themed as the
         // game themes what it makes after start).
-        for (auto& child : h.scene().root().children())
-            walk.visit(*child, backdrop, false, child->name());
+        walk.collect(h.scene().root());
+        walk.check(backdrop, "");
+        int lockedNumbers = 0; // (the walk sees a locked level's number under its shade)
+        for (const GameObject* layer : walk.layers)
+            if (layer->name() == "Number" && layer->parent()->findChild("Locked") &&
+                layer->parent()->findChild("Locked")->activeSelf())
+                ++lockedNumbers;
+        EXPECT_GT(lockedNumbers, 100);
         std::vector<std::string> names = templateNames();
         EXPECT_FALSE(names.empty());
         for (const std::string& name : names) {
@@ -110,7 +223,11 @@ TEST(Theme, EveryTextReadsInBothThemes)
             ASSERT_NE(prefab, nullptr) << name;
             GameObject& made = Layout::current()->instantiate(*prefab, h.scene().root());
             manager->applyTo(made);
-            walk.visit(made, backdrop, false, "template " + name);
+            Walk one;
+            one.collect(made);
+            one.check(backdrop, "template " + name + ": ");
+            walk.checked += one.checked;
+            walk.failures.insert(walk.failures.end(), one.failures.begin(), one.failures.end());
             made.destroy();
         }
         EXPECT_GT(walk.checked, 100);

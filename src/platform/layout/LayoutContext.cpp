@@ -87,8 +87,8 @@ void LayoutContext::checkKeys(const json& part, const char* partName, std::initi
 {
     if (!part.is_object())
         layoutFail(std::string("\"") + partName + "\" must be an object");
-    for (auto& [key, value] : part.items()) {
-        (void)value;
+    for (auto& item : part.items()) {
+        const std::string& key = item.key(); // clang 14 cannot capture a structured binding
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
             layoutFail(std::string("unknown key \"") + key + "\" in \"" + partName + "\"");
     }

@@ -1,13 +1,13 @@
 #include "platform/sdl/PictureDecoder.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <system_error>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -17,24 +17,59 @@ namespace {
 
 constexpr unsigned char kJpegMagic[] = {0xFF, 0xD8, 0xFF};
 constexpr unsigned char kPngMagic[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::uint32_t kMaxSide = 16384; // pixels; anything larger is not a picture this game shows
+// What libjpeg may allocate for one picture (a progressive JPEG keeps every coefficient of the picture),
+// and how many scans it may read: a progressive file can repeat scans without end, each one a pass over
+// the whole picture.
+constexpr long kJpegMaxMemory = 160L << 20;
+constexpr int kJpegMaxScans = 200;
+
+// The refusal of a picture too large for this game, written into out; false when it is within the bounds.
+// NOTE: a plain buffer, no std::string: the JPEG path reports it by longjmp, which skips destructors.
+bool sizeProblem(std::uint64_t width, std::uint64_t height, char* out, size_t size)
+{
+    if (width == 0 || height == 0) {
+        std::snprintf(out, size, "a picture of %llux%llu pixels", static_cast<unsigned long long>(width),
+                      static_cast<unsigned long long>(height));
+        return true;
+    }
+    if (width > PictureDecoder::kMaxSide || height > PictureDecoder::kMaxSide || width * height > PictureDecoder::kMaxPixels) {
+        std::snprintf(out, size, "a picture of %llux%llu pixels is larger than any this game shows (at most %u pixels a side and %llu in all)",
+                      static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
+                      static_cast<unsigned>(PictureDecoder::kMaxSide), static_cast<unsigned long long>(PictureDecoder::kMaxPixels));
+        return true;
+    }
+    return false;
+}
 
 bool startsWith(const std::vector<unsigned char>& bytes, const unsigned char* magic, size_t size)
 {
     return bytes.size() >= size && std::memcmp(bytes.data(), magic, size) == 0;
 }
 
+// The whole file, refused before reading when it is not a plain file or larger than any picture can be.
 Result<std::vector<unsigned char>> readWholeFile(const std::filesystem::path& file)
 {
+    using R = Result<std::vector<unsigned char>>;
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status))
+        return R::failure("cannot open picture '" + file.string() + "'" + (ec ? ": " + ec.message() : ""));
+    if (!std::filesystem::is_regular_file(status))
+        return R::failure("picture '" + file.string() + "' is not a file");
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in)
-        return Result<std::vector<unsigned char>>::failure("cannot open picture '" + file.string() + "'");
+        return R::failure("cannot open picture '" + file.string() + "'");
     auto size = static_cast<std::streamoff>(in.tellg());
-    std::vector<unsigned char> bytes(static_cast<size_t>(std::max<std::streamoff>(size, 0)));
+    if (size < 0)
+        return R::failure("cannot read picture '" + file.string() + "'");
+    if (static_cast<std::uint64_t>(size) > PictureDecoder::kMaxFileBytes)
+        return R::failure("picture '" + file.string() + "' is " + std::to_string(size) + " bytes, more than the " +
+                          std::to_string(PictureDecoder::kMaxFileBytes) + " a picture may have");
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return Result<std::vector<unsigned char>>::failure("cannot read picture '" + file.string() + "'");
-    return Result<std::vector<unsigned char>>::success(std::move(bytes));
+        return R::failure("cannot read picture '" + file.string() + "'");
+    return R::success(std::move(bytes));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -42,7 +77,8 @@ Result<std::vector<unsigned char>> readWholeFile(const std::filesystem::path& fi
 // ---------------------------------------------------------------------------------------------
 
 struct JpegError {
-    jpeg_error_mgr manager;
+    jpeg_error_mgr manager; // first: libjpeg's pointer to it is a pointer to the whole
+    jpeg_progress_mgr progress;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
 };
@@ -54,7 +90,23 @@ struct JpegError {
     std::longjmp(error->jump, 1);
 }
 
-void jpegQuiet(j_common_ptr, int) {}
+// A warning is damage (a file cut short, corrupt data that libjpeg would paint over in grey): the picture
+// is refused rather than shown half made up. Trace messages (level >= 0) are ignored.
+void jpegWarning(j_common_ptr info, int level)
+{
+    if (level < 0)
+        jpegErrorExit(info);
+}
+
+void jpegProgress(j_common_ptr info)
+{
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > kJpegMaxScans) {
+        auto* error = reinterpret_cast<JpegError*>(info->err);
+        std::snprintf(error->message, sizeof error->message, "more than %d scans", kJpegMaxScans);
+        std::longjmp(error->jump, 1);
+    }
+}
 
 // Where decoded rows go: rows of `width` ARGB8888 pixels, `pitch` bytes apart.
 struct PixelTarget {
@@ -75,23 +127,35 @@ void routeJpegErrors(jpeg_decompress_struct& decompress, JpegError& error)
 {
     decompress.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegQuiet;
+    error.manager.emit_message = jpegWarning;
+    error.message[0] = '\0';
 }
 
-// Reads the header and sets the DCT scaling the hint asks for.
-void openJpeg(jpeg_decompress_struct& decompress, const std::vector<unsigned char>& bytes, PictureHint hint)
+// Reads the header, refuses a picture beyond the bounds before anything is sized after it, and sets the
+// DCT scaling the hint asks for.
+void openJpeg(jpeg_decompress_struct& decompress, JpegError& error, const std::vector<unsigned char>& bytes, PictureHint hint)
 {
     jpeg_create_decompress(&decompress);
+    decompress.mem->max_memory_to_use = kJpegMaxMemory;
+    error.progress.progress_monitor = jpegProgress;
+    decompress.progress = &error.progress;
     jpeg_mem_src(&decompress, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&decompress, TRUE);
+    if (sizeProblem(decompress.image_width, decompress.image_height, error.message, sizeof error.message))
+        std::longjmp(error.jump, 1);
     decompress.scale_num = 1;
     decompress.scale_denom = static_cast<unsigned>(PictureDecoder::jpegScaleDenominator(
         static_cast<int>(decompress.image_width), static_cast<int>(decompress.image_height), hint));
 }
 
-// The size the picture decodes to under the hint; sets unsupported for colour spaces we leave to SDL_image.
-bool jpegSize(const std::vector<unsigned char>& bytes, PictureHint hint, int& width, int& height, std::string& message,
-              bool& unsupported)
+// Whether the picture is stored as (possibly YCC-coded) CMYK: libjpeg hands those out as CMYK only.
+bool isCmyk(const jpeg_decompress_struct& decompress)
+{
+    return decompress.jpeg_color_space == JCS_CMYK || decompress.jpeg_color_space == JCS_YCCK;
+}
+
+// The size the picture decodes to under the hint.
+bool jpegSize(const std::vector<unsigned char>& bytes, PictureHint hint, int& width, int& height, std::string& message)
 {
     jpeg_decompress_struct decompress;
     JpegError error;
@@ -101,17 +165,27 @@ bool jpegSize(const std::vector<unsigned char>& bytes, PictureHint hint, int& wi
         jpeg_destroy_decompress(&decompress);
         return false;
     }
-    openJpeg(decompress, bytes, hint);
-    if (decompress.jpeg_color_space == JCS_CMYK || decompress.jpeg_color_space == JCS_YCCK) {
-        unsupported = true;
-        jpeg_destroy_decompress(&decompress);
-        return false;
-    }
+    openJpeg(decompress, error, bytes, hint);
     jpeg_calc_output_dimensions(&decompress);
     width = static_cast<int>(decompress.output_width);
     height = static_cast<int>(decompress.output_height);
     jpeg_destroy_decompress(&decompress);
     return true;
+}
+
+// A row of C,M,Y,K bytes into ARGB8888 in place.
+void cmykToArgb(std::uint32_t* row, int width, bool inverted)
+{
+    auto* bytes = reinterpret_cast<std::uint8_t*>(row);
+    for (int x = 0; x < width; ++x) {
+        std::uint8_t* p = bytes + static_cast<size_t>(x) * 4;
+        unsigned c = p[0], m = p[1], y = p[2], k = p[3];
+        if (!inverted) {
+            c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        }
+        const std::uint32_t r = (c * k + 127) / 255, g = (m * k + 127) / 255, b = (y * k + 127) / 255;
+        row[x] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
 }
 
 bool decodeJpeg(const std::vector<unsigned char>& bytes, PictureHint hint, const PixelTarget& target, std::string& message)
@@ -124,9 +198,13 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, PictureHint hint, const
         jpeg_destroy_decompress(&decompress);
         return false;
     }
-    openJpeg(decompress, bytes, hint);
-    // ARGB8888 is B,G,R,A in memory on little-endian machines: libjpeg-turbo writes it directly.
-    decompress.out_color_space = SDL_BYTEORDER == SDL_LIL_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    openJpeg(decompress, error, bytes, hint);
+    // ARGB8888 is B,G,R,A in memory on little-endian machines: libjpeg-turbo writes it directly. CMYK
+    // comes out as four bytes a pixel too and is turned into colour in place, a few rows at a time.
+    const bool cmyk = isCmyk(decompress);
+    // Files with an Adobe marker (what every CMYK writer makes) store CMYK inverted.
+    const bool inverted = decompress.saw_Adobe_marker != 0;
+    decompress.out_color_space = cmyk ? JCS_CMYK : SDL_BYTEORDER == SDL_LIL_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&decompress);
     if (static_cast<int>(decompress.output_width) != target.width || static_cast<int>(decompress.output_height) != target.height) {
         message = "the header changed between reading its size and decoding";
@@ -138,7 +216,9 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, PictureHint hint, const
         int count = 0;
         for (; count < 4 && decompress.output_scanline + static_cast<unsigned>(count) < decompress.output_height; ++count)
             rows[count] = reinterpret_cast<JSAMPROW>(target.row(decompress.output_scanline + static_cast<unsigned>(count)));
-        jpeg_read_scanlines(&decompress, rows, static_cast<JDIMENSION>(count));
+        const JDIMENSION read = jpeg_read_scanlines(&decompress, rows, static_cast<JDIMENSION>(count));
+        for (JDIMENSION r = 0; cmyk && r < read; ++r)
+            cmykToArgb(reinterpret_cast<std::uint32_t*>(rows[r]), target.width, inverted);
     }
     jpeg_finish_decompress(&decompress);
     jpeg_destroy_decompress(&decompress);
@@ -185,8 +265,8 @@ bool pngSize(const std::vector<unsigned char>& bytes, int& width, int& height, s
         return false;
     }
     std::uint32_t w = big32(16), h = big32(20);
-    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
-        message = "a picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
+    if (char problem[200]; sizeProblem(w, h, problem, sizeof problem)) {
+        message = problem;
         return false;
     }
     width = static_cast<int>(w);
@@ -217,6 +297,10 @@ bool decodePng(const std::vector<unsigned char>& bytes, const PixelTarget& targe
         return false;
     }
     png_set_read_fn(png, &input, pngRead);
+    // The header was checked already; these also bound the text, profile and other chunks libpng keeps.
+    png_set_user_limits(png, PictureDecoder::kMaxSide, PictureDecoder::kMaxSide);
+    png_set_chunk_cache_max(png, 128);
+    png_set_chunk_malloc_max(png, 1u << 20);
 #ifdef PNG_IGNORE_ADLER32
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
@@ -262,44 +346,6 @@ bool decodePng(const std::vector<unsigned char>& bytes, const PixelTarget& targe
     return true;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Everything else through SDL_image
-// ---------------------------------------------------------------------------------------------
-
-Result<DecodedPicture> decodeWithSdlImage(const std::vector<unsigned char>& bytes, const std::filesystem::path& file)
-{
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
-    if (!loaded)
-        return Result<DecodedPicture>::failure("cannot decode picture '" + file.string() + "': " + IMG_GetError());
-    bool sourceHasAlpha = loaded->format->Amask != 0 || loaded->format->palette != nullptr ||
-                          SDL_HasColorKey(loaded) == SDL_TRUE;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!converted)
-        return Result<DecodedPicture>::failure("cannot convert picture '" + file.string() + "': " + SDL_GetError());
-
-    DecodedPicture out;
-    out.width = converted->w;
-    out.height = converted->h;
-    out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width),
-                    static_cast<const std::uint8_t*>(converted->pixels) + static_cast<size_t>(y) * static_cast<size_t>(converted->pitch),
-                    static_cast<size_t>(out.width) * 4);
-    SDL_FreeSurface(converted);
-    out.opaque = true;
-    if (sourceHasAlpha) {
-        for (std::uint32_t pixel : out.pixels) {
-            if ((pixel >> 24) != 0xFF) {
-                out.opaque = false;
-                break;
-            }
-        }
-    }
-    return Result<DecodedPicture>::success(std::move(out));
-}
-
 } // namespace
 
 int PictureDecoder::jpegScaleDenominator(int width, int height, PictureHint hint)
@@ -325,38 +371,38 @@ Result<EncodedPicture> PictureDecoder::readFile(const std::filesystem::path& fil
     auto bytes = readWholeFile(file);
     if (!bytes)
         return Result<EncodedPicture>::failure(bytes.error());
+    return readBytes(std::move(bytes.value()), file, hint);
+}
+
+Result<EncodedPicture> PictureDecoder::readBytes(std::vector<unsigned char> bytes, const std::filesystem::path& name,
+                                                 PictureHint hint)
+{
+    using R = Result<EncodedPicture>;
+    if (bytes.size() > kMaxFileBytes)
+        return R::failure("picture '" + name.string() + "' is " + std::to_string(bytes.size()) + " bytes, more than the " +
+                          std::to_string(kMaxFileBytes) + " a picture may have");
     EncodedPicture picture;
-    picture.file = file;
+    picture.file = name;
     picture.hint = hint;
-    picture.bytes = std::move(bytes.value());
+    picture.bytes = std::move(bytes);
     const auto& data = picture.bytes;
     if (data.empty())
-        return Result<EncodedPicture>::failure("picture '" + file.string() + "' is empty");
+        return R::failure("picture '" + name.string() + "' is empty");
 
     std::string message;
     if (startsWith(data, kJpegMagic, sizeof kJpegMagic)) {
-        bool unsupported = false;
-        if (jpegSize(data, hint, picture.width, picture.height, message, unsupported)) {
-            picture.format = EncodedPicture::Format::Jpeg;
-            return Result<EncodedPicture>::success(std::move(picture));
-        }
-        if (!unsupported)
-            return Result<EncodedPicture>::failure("cannot decode JPEG '" + file.string() + "': " + message);
-    } else if (startsWith(data, kPngMagic, sizeof kPngMagic)) {
-        if (!pngSize(data, picture.width, picture.height, message))
-            return Result<EncodedPicture>::failure("cannot decode PNG '" + file.string() + "': " + message);
-        picture.format = EncodedPicture::Format::Png;
-        return Result<EncodedPicture>::success(std::move(picture));
+        if (!jpegSize(data, hint, picture.width, picture.height, message))
+            return R::failure("cannot decode JPEG '" + name.string() + "': " + message);
+        picture.format = EncodedPicture::Format::Jpeg;
+        return R::success(std::move(picture));
     }
-    // Whatever else SDL_image knows (CMYK JPEGs among them): its size is only known once decoded.
-    auto decoded = decodeWithSdlImage(data, file);
-    if (!decoded)
-        return Result<EncodedPicture>::failure(decoded.error());
-    picture.format = EncodedPicture::Format::Decoded;
-    picture.width = decoded.value().width;
-    picture.height = decoded.value().height;
-    picture.decoded = std::move(decoded.value());
-    return Result<EncodedPicture>::success(std::move(picture));
+    if (startsWith(data, kPngMagic, sizeof kPngMagic)) {
+        if (!pngSize(data, picture.width, picture.height, message))
+            return R::failure("cannot decode PNG '" + name.string() + "': " + message);
+        picture.format = EncodedPicture::Format::Png;
+        return R::success(std::move(picture));
+    }
+    return R::failure("picture '" + name.string() + "' is neither a JPEG nor a PNG");
 }
 
 Result<bool> PictureDecoder::decodeInto(const EncodedPicture& picture, std::uint32_t* pixels, int pitch)
@@ -375,33 +421,39 @@ Result<bool> PictureDecoder::decodeInto(const EncodedPicture& picture, std::uint
             return Result<bool>::failure("cannot decode PNG '" + picture.file.string() + "': " + message);
         return Result<bool>::success(opaque);
     }
-    case EncodedPicture::Format::Decoded:
-        break;
     }
-    const DecodedPicture& decoded = *picture.decoded;
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(target.row(static_cast<unsigned>(y)), decoded.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(decoded.width),
-                    static_cast<size_t>(decoded.width) * 4);
-    return Result<bool>::success(decoded.opaque);
+    return Result<bool>::failure("picture '" + picture.file.string() + "' has no known format");
 }
 
-Result<DecodedPicture> PictureDecoder::decodeFile(const std::filesystem::path& file, PictureHint hint)
+namespace {
+
+Result<DecodedPicture> decodeWhole(Result<EncodedPicture> read)
 {
-    auto read = readFile(file, hint);
     if (!read)
         return Result<DecodedPicture>::failure(read.error());
-    EncodedPicture& picture = read.value();
-    if (picture.decoded)
-        return Result<DecodedPicture>::success(std::move(*picture.decoded));
+    const EncodedPicture& picture = read.value();
     DecodedPicture out;
     out.width = picture.width;
     out.height = picture.height;
     out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
-    auto decoded = decodeInto(picture, out.pixels.data(), out.width * 4);
+    auto decoded = PictureDecoder::decodeInto(picture, out.pixels.data(), out.width * 4);
     if (!decoded)
         return Result<DecodedPicture>::failure(decoded.error());
     out.opaque = decoded.value();
     return Result<DecodedPicture>::success(std::move(out));
+}
+
+} // namespace
+
+Result<DecodedPicture> PictureDecoder::decodeFile(const std::filesystem::path& file, PictureHint hint)
+{
+    return decodeWhole(readFile(file, hint));
+}
+
+Result<DecodedPicture> PictureDecoder::decodeBytes(std::vector<unsigned char> bytes, const std::filesystem::path& name,
+                                                   PictureHint hint)
+{
+    return decodeWhole(readBytes(std::move(bytes), name, hint));
 }
 
 } // namespace spotdiff

@@ -3,9 +3,15 @@
 // libjpeg-turbo so that a size hint can use its DCT scaling: a thumbnail decoded at 1/4 scale costs a
 // fraction of a full decode, which is what keeps a screen of level thumbnails fast to open. PNGs go
 // straight through libpng into the texture's pixel order, with no converted copy in between (a level's
-// difference layer is the largest picture the game opens). Other formats go through SDL_image.
+// difference layer is the largest picture the game opens).
+//
+// Only JPEG and PNG are pictures, told by their first bytes, never by the file's name. Both are bounded
+// before anything is allocated for their pixels: the file by kMaxFileBytes, the picture its header
+// describes by kMaxSide and kMaxPixels. A level is 1300x912; the bounds leave room for a screenshot of a
+// large window and refuse what no picture of this game can be. Everything refused names the file.
 #include "platform/RenderBackend.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -23,23 +29,32 @@ struct DecodedPicture {
 // A picture file read into memory with the size it decodes to, not decoded yet: the caller can make
 // the pixels' home (a texture's own memory) first and have decodeInto write straight into it.
 struct EncodedPicture {
-    enum class Format : std::uint8_t { Jpeg, Png, Decoded };
+    enum class Format : std::uint8_t { Jpeg, Png };
     std::filesystem::path file;
     std::vector<unsigned char> bytes;
     PictureHint hint;
     Format format = Format::Jpeg;
     int width = 0; // of the decoded picture, the hint's scaling applied
     int height = 0;
-    std::optional<DecodedPicture> decoded; // Format::Decoded: formats whose size only a full decode tells
 };
 
 class PictureDecoder {
 public:
+    static constexpr std::size_t kMaxFileBytes = 32u << 20;
+    static constexpr std::uint32_t kMaxSide = 4096;
+    static constexpr std::uint64_t kMaxPixels = 8u << 20; // 32 MiB of ARGB
+
     // Reads and decodes the file; the error names the file and what went wrong.
     static Result<DecodedPicture> decodeFile(const std::filesystem::path& file, PictureHint hint = {});
 
-    // Reads the file and its header (no pixels decoded, except for the rare formats SDL_image handles).
+    // Reads the file and its header (no pixels decoded).
     static Result<EncodedPicture> readFile(const std::filesystem::path& file, PictureHint hint = {});
+    // The same for bytes already in memory; `name` stands for the file in errors.
+    static Result<EncodedPicture> readBytes(std::vector<unsigned char> bytes, const std::filesystem::path& name,
+                                            PictureHint hint = {});
+    // readBytes and decodeInto into a picture of its own.
+    static Result<DecodedPicture> decodeBytes(std::vector<unsigned char> bytes, const std::filesystem::path& name,
+                                              PictureHint hint = {});
     // Decodes into width x height ARGB8888 pixels whose rows are `pitch` bytes apart; true when every
     // alpha is 255. Safe on any thread: it touches nothing but its arguments.
     static Result<bool> decodeInto(const EncodedPicture& picture, std::uint32_t* pixels, int pitch);

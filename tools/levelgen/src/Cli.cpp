@@ -149,6 +149,7 @@ int generate(Args& args, std::ostream& out, std::ostream& err)
     }
     GeneratorOptions opt;
     opt.area = *area;
+    opt.thumbnail = files.empty(); // the built-in layout ships one
     if (!seed.empty()) {
         auto s = number<std::uint64_t>(seed.front());
         if (!s) {
@@ -249,6 +250,37 @@ int generate(Args& args, std::ostream& out, std::ostream& err)
     return failures > 0 ? 1 : 0;
 }
 
+// What is wrong with a level's thumbnail: the game draws it in place of the picture on the
+// level grid, so it must have the grid's size and show the level's own picture.
+std::vector<std::string> thumbnailProblems(const LevelTriple& t, const LoadedLevel& level, const ContentArea& area)
+{
+    std::vector<std::string> problems;
+    if (!level.thumbnail)
+        return problems;
+    const Image& thumb = *level.thumbnail;
+    const std::string name = t.thumbnail.filename().string();
+    if (thumb.width() != area.thumbnailWidth || thumb.height() != area.thumbnailHeight) {
+        problems.push_back(name + ": " + std::to_string(thumb.width()) + " x " + std::to_string(thumb.height())
+            + " pixels, the level grid draws " + std::to_string(area.thumbnailWidth) + " x "
+            + std::to_string(area.thumbnailHeight));
+        return problems;
+    }
+    // JPEG's loss on a picture this small stays well under this mean difference; another
+    // picture, or this one shifted or flipped, is far above it.
+    constexpr double MaxMeanDifference = 8;
+    const Image expected = level.picture.averaged(thumb.width(), thumb.height());
+    double total = 0;
+    for (int y = 0; y < thumb.height(); ++y)
+        for (int x = 0; x < thumb.width(); ++x)
+            for (int k = 0; k < 3; ++k)
+                total += std::abs(thumb.pixel(x, y)[k] - expected.pixel(x, y)[k]);
+    double mean = total / (3.0 * thumb.width() * thumb.height());
+    if (mean > MaxMeanDifference)
+        problems.push_back(name + ": does not show the level's picture (mean difference " + formatFloat(mean)
+            + " per channel, at most " + formatFloat(MaxMeanDifference) + ")");
+    return problems;
+}
+
 int check(Args& args, std::ostream& out, std::ostream& err)
 {
     bool usageError = false;
@@ -296,6 +328,8 @@ int check(Args& args, std::ostream& out, std::ostream& err)
                 failures.push_back(t.positions.filename().string() + ": " + p);
             CheckReport r = checker.check(loaded->picture, loaded->layer, loaded->positions);
             failures.insert(failures.end(), r.failures.begin(), r.failures.end());
+            for (auto& p : thumbnailProblems(t, *loaded, *area))
+                failures.push_back(std::move(p));
         }
         if (failures.empty()) {
             out << t.name << ": ok (" << loaded->positions.levelsData.size() << " differences"

@@ -11,8 +11,8 @@ namespace levelgen {
 // The spotdiff-levelgen command line:
 //
 //   spotdiff-levelgen generate [options] LEVELS
-//       Writes OUT/<n>/Org.jpg, OUT/<n>/Diff.png and OUT/<n>/<n>.json for every level
-//       number in LEVELS ("1-100", "7", "1,5,9-12").
+//       Writes OUT/<n>/Org.jpg, OUT/<n>/Diff.png, OUT/<n>/<n>.json and the level grid's
+//       thumbnail OUT/<n>/Thumb.jpg for every level number in LEVELS ("1-100", "7", "1,5,9-12").
 //       --out DIR               where to write (default: the current folder)
 //       --files JPG PNG JSON    one level, written to these three paths instead
 //       --seed N                the seed the levels are made from
@@ -23,7 +23,8 @@ namespace levelgen {
 //       --timed yes|no          make it timed, or not
 //       --quiet                 no line per level
 //   spotdiff-levelgen check [--content-area FILE] DIR | JPG PNG JSON
-//       Checks every level triple in DIR (or below it), or the three files given.
+//       Checks every level triple in DIR (or below it), or the three files given, and a
+//       Thumb.jpg beside them: the level grid's size, the level's own picture.
 //   spotdiff-levelgen sheet [--columns N] [--width PX] [--levels LEVELS] [--content-area FILE] OUT.png DIR
 //       Writes a review sheet of the levels in DIR.
 //   spotdiff-levelgen themes

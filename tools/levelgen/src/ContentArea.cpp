@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <utility>
 
 namespace levelgen {
 
@@ -39,6 +40,15 @@ std::optional<ContentArea> ContentArea::load(const std::filesystem::path& file, 
         return std::nullopt;
     area.pictureWidth = static_cast<int>(pw);
     area.pictureHeight = static_cast<int>(ph);
+    // The thumbnail's size is optional: a file without it keeps the default.
+    for (auto [key, out] : { std::pair { "thumbnailWidth", &area.thumbnailWidth }, { "thumbnailHeight", &area.thumbnailHeight } }) {
+        if (!j.contains(key))
+            continue;
+        double size = 0;
+        if (!number(key, size))
+            return std::nullopt;
+        *out = static_cast<int>(size);
+    }
     return area;
 }
 

@@ -15,6 +15,10 @@ struct ContentArea {
     double markerSize = 150;
     int pictureWidth = 1300;
     int pictureHeight = 912;
+    // The size a level grid's button draws a level's thumbnail at, one pixel per canvas unit:
+    // the size of the built-in levels' Thumb.jpg.
+    int thumbnailWidth = 216;
+    int thumbnailHeight = 152;
 
     static std::optional<ContentArea> load(const std::filesystem::path& file, std::string* error = nullptr);
 

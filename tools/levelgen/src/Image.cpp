@@ -109,4 +109,51 @@ Image Image::scaled(int width, int height) const
     return out;
 }
 
+Image Image::averaged(int width, int height) const
+{
+    Image out(width, height);
+    if (empty() || width <= 0 || height <= 0)
+        return out;
+    // The source pixels a target pixel covers along one axis, with their share of it.
+    struct Span {
+        int first = 0;
+        std::vector<double> weights;
+    };
+    auto spans = [](int from, int to) {
+        std::vector<Span> result(static_cast<std::size_t>(to));
+        const double step = static_cast<double>(from) / to;
+        for (int i = 0; i < to; ++i) {
+            double start = i * step, end = std::min((i + 1) * step, static_cast<double>(from));
+            Span& span = result[static_cast<std::size_t>(i)];
+            span.first = static_cast<int>(start);
+            for (int s = span.first; s < from && s < end; ++s)
+                span.weights.push_back(std::min(end, s + 1.0) - std::max(start, static_cast<double>(s)));
+        }
+        return result;
+    };
+    const std::vector<Span> sx = spans(m_width, width), sy = spans(m_height, height);
+    for (int y = 0; y < height; ++y) {
+        const Span& v = sy[static_cast<std::size_t>(y)];
+        for (int x = 0; x < width; ++x) {
+            const Span& u = sx[static_cast<std::size_t>(x)];
+            double sum[4] = { 0, 0, 0, 0 }, area = 0;
+            for (std::size_t j = 0; j < v.weights.size(); ++j)
+                for (std::size_t i = 0; i < u.weights.size(); ++i) {
+                    const std::uint8_t* p = pixel(u.first + static_cast<int>(i), v.first + static_cast<int>(j));
+                    double w = u.weights[i] * v.weights[j];
+                    double wa = w * p[3];
+                    for (int k = 0; k < 3; ++k)
+                        sum[k] += wa * p[k];
+                    sum[3] += wa;
+                    area += w;
+                }
+            std::uint8_t* o = out.pixel(x, y);
+            for (int k = 0; k < 3; ++k)
+                o[k] = sum[3] > 0 ? static_cast<std::uint8_t>(std::lround(sum[k] / sum[3])) : 0;
+            o[3] = area > 0 ? static_cast<std::uint8_t>(std::lround(sum[3] / area)) : 0;
+        }
+    }
+    return out;
+}
+
 } // namespace levelgen

@@ -34,6 +34,11 @@ public:
     // picture it draws at another size.
     Image scaled(int width, int height) const;
 
+    // This picture reduced to width x height (no larger than it), each target pixel the
+    // average of the source area it covers, edge pixels by the fraction they cover and
+    // colours weighted by alpha: a thumbnail free of the aliasing bilinear taps give.
+    Image averaged(int width, int height) const;
+
     bool operator==(const Image& other) const = default;
 
 private:

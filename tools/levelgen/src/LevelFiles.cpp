@@ -54,7 +54,8 @@ bool naturalLess(const std::string& a, const std::string& b)
 LevelTriple builtIn(const fs::path& root, int n)
 {
     fs::path dir = root / std::to_string(n);
-    return { dir / "Org.jpg", dir / "Diff.png", dir / (std::to_string(n) + ".json"), "level " + std::to_string(n) };
+    return { dir / "Org.jpg", dir / "Diff.png", dir / (std::to_string(n) + ".json"), "level " + std::to_string(n),
+        dir / "Thumb.jpg" };
 }
 
 std::optional<LevelTriple> findIn(const fs::path& dir, std::string* why)
@@ -91,6 +92,8 @@ std::optional<LevelTriple> findIn(const fs::path& dir, std::string* why)
         t.picture = *org;
         t.layer = *diff;
         t.positions = jsons.front();
+        if (auto thumb = named(jpgs, "Thumb.jpg"))
+            t.thumbnail = *thumb;
         return t;
     }
     if (jpgs.size() == 1 && pngs.size() == 1 && jsons.size() == 1) {
@@ -127,6 +130,7 @@ std::vector<LevelTriple> findAll(const fs::path& dir)
 
 bool write(const Level& level, const LevelTriple& where, std::string* error)
 {
+    const bool thumbnail = !where.thumbnail.empty() && !level.thumbnailJpeg.empty();
     for (const fs::path* p : { &where.picture, &where.layer, &where.positions }) {
         std::error_code ec;
         if (p->has_parent_path())
@@ -134,7 +138,8 @@ bool write(const Level& level, const LevelTriple& where, std::string* error)
     }
     bool ok = ImageCodec::writeFile(where.picture, level.pictureJpeg)
         && ImageCodec::writeFile(where.layer, level.layerPng)
-        && ImageCodec::writeFile(where.positions, level.positions.toJson());
+        && ImageCodec::writeFile(where.positions, level.positions.toJson())
+        && (!thumbnail || ImageCodec::writeFile(where.thumbnail, level.thumbnailJpeg));
     if (!ok && error)
         *error = "cannot write the files of " + where.name + " in " + where.picture.parent_path().string();
     return ok;
@@ -167,6 +172,15 @@ std::optional<LoadedLevel> load(const LevelTriple& where, std::string* error)
     auto positions = LevelPositions::fromJson(std::string(json->begin(), json->end()), &out.problems);
     if (!positions)
         return fail(where.positions.string() + ": " + (out.problems.empty() ? "unreadable" : out.problems.front()));
+    if (!where.thumbnail.empty()) {
+        auto thumbJpg = ImageCodec::readFile(where.thumbnail);
+        if (!thumbJpg)
+            return fail("cannot read " + where.thumbnail.string());
+        auto thumb = ImageCodec::decodeJpeg(*thumbJpg, &why);
+        if (!thumb)
+            return fail(where.thumbnail.string() + ": " + why);
+        out.thumbnail = std::move(*thumb);
+    }
     out.picture = std::move(*picture);
     out.layer = std::move(*layer);
     out.positions = std::move(*positions);

@@ -18,6 +18,7 @@ struct LevelTriple {
     std::filesystem::path layer; // PNG with alpha
     std::filesystem::path positions; // JSON
     std::string name; // how reports call it
+    std::filesystem::path thumbnail; // JPEG at the level grid's size; empty: the level has none
 };
 
 // A level read back from its files.
@@ -25,21 +26,24 @@ struct LoadedLevel {
     Image picture;
     Image layer;
     LevelPositions positions;
+    std::optional<Image> thumbnail; // when the triple names one
     std::vector<std::string> problems; // entries of the positions file the game would stop at
 };
 
 namespace LevelFiles {
 
-// The built-in layout: root/n/Org.jpg, root/n/Diff.png, root/n/n.json.
+// The built-in layout: root/n/Org.jpg, root/n/Diff.png, root/n/n.json and the thumbnail root/n/Thumb.jpg.
 LevelTriple builtIn(const std::filesystem::path& root, int n);
 
 // The level triple held directly in `dir`: Org.jpg and Diff.png with one .json, or
 // else exactly one .jpg, one .png and one .json. nullopt (and why) if there is none.
+// A Thumb.jpg beside Org.jpg and Diff.png is the level's thumbnail.
 std::optional<LevelTriple> findIn(const std::filesystem::path& dir, std::string* why = nullptr);
 
 // Every triple in `dir` or below it, in natural order (2 before 10).
 std::vector<LevelTriple> findAll(const std::filesystem::path& dir);
 
+// Writes the level's files; the thumbnail only where the triple names one.
 bool write(const Level& level, const LevelTriple& where, std::string* error = nullptr);
 std::optional<LoadedLevel> load(const LevelTriple& where, std::string* error = nullptr);
 

@@ -738,6 +738,10 @@ std::optional<Level> LevelGenerator::generate(int number, std::string* error, Ge
             continue;
         }
         level.scene = std::move(scene);
+        // Made from the picture as drawn, so it carries one JPEG's loss rather than two.
+        if (m_options.thumbnail)
+            level.thumbnailJpeg = ImageCodec::encodeJpeg(
+                original.averaged(area.thumbnailWidth, area.thumbnailHeight), m_options.jpegQuality);
         level.original = original;
         level.changed = std::move(changed);
         level.layer = std::move(layer);

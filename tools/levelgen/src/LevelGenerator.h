@@ -27,7 +27,7 @@ struct GeneratedDifference {
     int visiblePixels = 0; // visibly changed pixels under normal vision
 };
 
-// A finished level: the three files' contents and what went into them.
+// A finished level: its files' contents and what went into them.
 struct Level {
     int number = 0;
     LevelPlan plan;
@@ -35,6 +35,7 @@ struct Level {
     Image original; // the first picture as drawn, before JPEG
     Image changed; // the second picture as drawn
     std::vector<std::uint8_t> pictureJpeg; // Org.jpg
+    std::vector<std::uint8_t> thumbnailJpeg; // Thumb.jpg: the first picture at the level grid's size, if asked for
     Image picture; // the JPEG decoded, as the game shows it
     Image layer; // the difference layer: changed pixels opaque, the rest transparent
     std::vector<std::uint8_t> layerPng; // Diff.png
@@ -53,6 +54,7 @@ struct GeneratorOptions {
     std::optional<Theme> theme; // overrides the level's theme
     std::optional<int> differences; // overrides the level's difference count
     std::optional<bool> timed; // overrides whether the level is timed
+    bool thumbnail = false; // make Level::thumbnailJpeg too
 };
 
 // Why candidate changes were turned down, for tuning the generator.
