@@ -24,6 +24,8 @@ export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/
        XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/home/runtime"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# No house ad fills: the launch's app-open ad would cover the buttons the script taps.
+export SPOTDIFF_AD_FILL=0
 
 exec python3 - "$rounds" "$game" "$levels" "$work" <<'PYTHON'
 import json, os, random, signal, subprocess, sys, time

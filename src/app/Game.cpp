@@ -125,6 +125,25 @@ std::filesystem::path Game::defaultResourceDir()
 
 namespace {
 
+// The house ads of one of the two ad networks. SPOTDIFF_AD_FILL (0 to 100) sets how many loads
+// fill, for demonstrations and end-to-end runs that want a fill or none.
+DesktopAdProvider::Options houseAdOptions(const GameOptions& o, int network)
+{
+    DesktopAdProvider::Options ads;
+    ads.network = network == 1 ? "House ads" : "House ads, second network";
+    ads.seed = static_cast<uint32_t>(network);
+    ads.offline = o.offline;
+    if (const char* fill = std::getenv("SPOTDIFF_AD_FILL"); fill && *fill) {
+        char* end = nullptr;
+        long percent = std::strtol(fill, &end, 10);
+        if (*end == '\0' && percent >= 0 && percent <= 100)
+            ads.fillPercent = static_cast<int>(percent);
+        else
+            logError("SPOTDIFF_AD_FILL must be a whole number from 0 to 100, not \"" + std::string(fill) + "\"");
+    }
+    return ads;
+}
+
 // Fills every layer not given with the desktop's own.
 void completeLayers(PlatformLayers& layers, const GameOptions& o, RenderBackend* render)
 {
@@ -137,7 +156,9 @@ void completeLayers(PlatformLayers& layers, const GameOptions& o, RenderBackend*
             layers.clock = std::make_unique<SystemClock>();
     }
     if (!layers.ads)
-        layers.ads = std::make_unique<DesktopAdProvider>();
+        layers.ads = std::make_unique<DesktopAdProvider>(houseAdOptions(o, 1));
+    if (!layers.secondAds)
+        layers.secondAds = std::make_unique<DesktopAdProvider>(houseAdOptions(o, 2));
     if (!layers.analytics) {
         auto analytics = std::make_unique<JsonLinesAnalytics>(o.dataDir / "analytics.jsonl");
         if (const std::string& url = Settings::get().analyticsUrl; !url.empty())
@@ -240,6 +261,7 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
     services.content = game->m_content.get();
     services.reachability = game->m_reachability.get();
     services.ads = game->m_layers.ads.get();
+    services.secondAds = game->m_layers.secondAds.get();
     services.analytics = game->m_layers.analytics.get();
     services.review = game->m_layers.review.get();
     services.haptics = game->m_layers.haptics.get();
@@ -296,6 +318,7 @@ Game::~Game()
     if (m_layers.analytics)
         m_layers.analytics->flush();
     services.ads = nullptr;
+    services.secondAds = nullptr;
     services.analytics = nullptr;
     services.review = nullptr;
     services.haptics = nullptr;

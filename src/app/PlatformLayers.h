@@ -19,6 +19,7 @@ struct PlatformLayers {
     std::unique_ptr<SystemServices> system;
     std::unique_ptr<Clock> clock;
     std::unique_ptr<AdProvider> ads;
+    std::unique_ptr<AdProvider> secondAds;
     std::unique_ptr<AnalyticsSink> analytics;
     std::unique_ptr<ReviewClient> review;
     std::unique_ptr<Haptics> haptics;

@@ -10,6 +10,7 @@ namespace spotdiff {
 void GameScreens::declareScreenFields(FieldBinder& binder)
 {
     for (auto [name, field] : std::initializer_list<std::pair<const char*, GameObject**>> {
+             {"MainUI", &MainUI},
              {"MainMenu", &MainMenu},
              {"MessagePanel", &MessagePanel},
              {"MessageText", &MessageText},
@@ -99,6 +100,7 @@ void GameScreens::declareScreenFields(FieldBinder& binder)
              {"CoinsParticlesPrefab", &CoinsParticlesPrefab},
          })
         binder.prefab(name, *field);
+    binder.objects("FakeAds", FakeAds);
     binder.color("TopNotchColor", TopNotchColor);
     binder.color("TopLevelFinishColor", TopLevelFinishColor);
 }

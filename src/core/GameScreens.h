@@ -3,6 +3,8 @@
 // by object name when it loads. A plain struct; the objects live for the whole run.
 #include "platform/Geometry.h"
 
+#include <vector>
+
 namespace spotdiff {
 
 class FieldBinder;
@@ -14,6 +16,7 @@ struct GameScreens {
     void declareScreenFields(FieldBinder& binder);
 
     // ---- Menus, messages, coins ----
+    GameObject* MainUI = nullptr; // the screens' rectangle, raised above a banner
     GameObject* MainMenu = nullptr;
     GameObject* MessagePanel = nullptr;
     GameObject* MessageText = nullptr;
@@ -94,6 +97,7 @@ struct GameScreens {
     GameObject* ZoomText2 = nullptr;
     GameObject* FillCounterTextLC = nullptr;
     GameObject* LevelCompleteCounterSlider = nullptr;
+    std::vector<GameObject*> FakeAds; // our own promotion pictures on the level-complete screen
     const Template* DifferenceButton = nullptr;
     const Template* DiffIconPrefab = nullptr;
     const Template* HeartsPrefab = nullptr;

@@ -30,6 +30,27 @@ inline constexpr const char* kNumberOfLives = "Number_of_lives";
 inline constexpr const char* kInterCounterResume = "InterCounterResume";
 inline constexpr const char* kCompletedEvents = "CompletedEvents";
 
+// The remote ad switches (on only when the text is "True" exactly) and the interstitial
+// thresholds, written by the remote configuration; with the counters each trigger keeps.
+inline constexpr const char* kShowAds = "ShowAds";
+inline constexpr const char* kShowAppOpenAd = "ShowAppOpenAd";
+inline constexpr const char* kShowBanner = "ShowBanner";
+inline constexpr const char* kShowInterstital = "ShowInterstital";
+inline constexpr const char* kShowRewardedVideo = "ShowRewardedVideo";
+inline constexpr const char* kNumberOfLevelComplete = "Number_of_level_complete";
+inline constexpr const char* kNumberOfLevelCompleteNextButton = "NumberOfLevelCompleteNextButton";
+inline constexpr const char* kNumberOfLevelFail = "Number_of_level_fail";
+inline constexpr const char* kNumberOfPause = "Number_of_pause";
+inline constexpr const char* kNumberOfPauseDailyChallenge = "Number_of_pause_DailyChallenge";
+inline constexpr const char* kNumberOfResume = "NumberOfResume";
+inline constexpr const char* kNumberOfResumeDailyChallenge = "NumberOfResumeDailyChallenge";
+inline constexpr const char* kInterCounterComplete = "InterCounterComplete";
+inline constexpr const char* kInterCounterCompleteNextButton = "InterCounterCompleteNextButton";
+inline constexpr const char* kInterCounterFail = "InterCounterFail";
+inline constexpr const char* kInterCounterPause = "InterCounterPause";
+inline constexpr const char* kInterCounterPauseDC = "InterCounterPauseDC";
+inline constexpr const char* kInterCounterResumeDC = "InterCounterResumeDC";
+
 // "LevelLocked_" + n: non-zero means the level is playable (the name says the opposite).
 inline std::string levelLocked(int n) { return "LevelLocked_" + std::to_string(n); }
 inline std::string levelCompleted(int n) { return "LevelCompleted_" + std::to_string(n); }

@@ -34,6 +34,8 @@ void Services::poll(double gameTime)
         content->poll();
     if (ads)
         ads->poll(gameTime);
+    if (secondAds)
+        secondAds->poll(gameTime);
     if (review)
         review->poll();
     if (notifications)

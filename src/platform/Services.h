@@ -31,6 +31,7 @@ struct Services {
     ContentDownloads* content = nullptr;   // the content tree's files (server or built-in source)
     const Reachability* reachability = nullptr;
     AdProvider* ads = nullptr;
+    AdProvider* secondAds = nullptr; // the second ad network, the fallback for full-screen ads
     AnalyticsSink* analytics = nullptr;
     ReviewClient* review = nullptr;
     Haptics* haptics = nullptr;

@@ -60,6 +60,8 @@ void LevelInPlay::awake()
         ads->setGrant(AdsManager::RewardType::MoreLiveGP, [this] { lives.giveExtraLive(); });
         ads->setGrant(AdsManager::RewardType::MoreTimeGP, [this] { lives.giveExtraTime(); });
         ads->setGrant(AdsManager::RewardType::Hint, [this] { hints.giveHints(); });
+        ads->setScreens(&m_screens);
+        ads->setPlayState([this] { return isTutorial; }, [this] { return leveltype == "DailyChallenge"; });
     }
 }
 
@@ -318,7 +320,7 @@ void LevelInPlay::StartPlaying()
 {
     startPlaying = true;
     if (AdsManager::Instance)
-        AdsManager::Instance->RequestBanner();
+        AdsManager::Instance->ShowBanner();
 }
 
 std::string LevelInPlay::timeWithFormat(float timer)

@@ -145,7 +145,7 @@ void LivesAndClock::update()
     float& timer = m_level._timer;
     if (timedLevel(m_level) && !m_level.completed && shownNow(s.GameplayPanel) && timer > 0 && !shownNow(s.LevelCompletePanel) &&
         !shownNow(s.LevelCompletePanelDailyChallenge) && !shownNow(s.GameOverPanelTime) && !shownNow(s.SettingsPanel) &&
-        !shownNow(s.ExitLevelPanel)) {
+        !shownNow(s.ExitLevelPanel) && !(AdsManager::Instance && AdsManager::Instance->fullScreenAdShowing())) {
         timer -= sc.deltaTime();
         setLabel(s.RemainingTimeText, LevelInPlay::timeWithFormat(timer));
         if (timer <= 0)

@@ -4,6 +4,7 @@
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "progress/GameManager.h"
+#include "services/AdsManager.h"
 
 namespace spotdiff {
 
@@ -18,7 +19,9 @@ void BackKeyHandler::update()
     if (input.primaryWentDown())
         gm->closeBubblesOnPress();
     gm->bubblePressHandled = false;
-    if (input.keyDown("Escape"))
+    // Under a full-screen ad the back key belongs to the ad's screen, not to the game beneath.
+    bool adOnScreen = AdsManager::Instance && AdsManager::Instance->fullScreenAdShowing();
+    if (input.keyDown("Escape") && !adOnScreen)
         gm->handleEscape();
     gm->downloadTimeoutStep(scene().deltaTime());
 }

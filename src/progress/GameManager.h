@@ -271,6 +271,7 @@ public:
     // ==== LevelHost: what the level in play reports ====
     void levelShown() override { m_navigation.showGameScreen(); }
     void levelCompleted(const LevelInPlay& level) override;
+    void ShowFakeAd() { m_results.ShowFakeAd(); }
     void levelFailed(const LevelInPlay& level) override { m_results.levelFailed(level); }
     void levelReset() override { m_grids.UpdateLevelData(false); }
 

@@ -35,9 +35,21 @@ void LevelResults::countEventAd(float interstitialDelay, int every)
     }
 }
 
+void LevelResults::ShowFakeAd()
+{
+    std::vector<GameObject*>& pictures = m_screens.FakeAds;
+    if (pictures.empty())
+        return;
+    for (GameObject* picture : pictures)
+        setShown(picture, false);
+    std::uniform_int_distribution<size_t> pick(0, pictures.size() - 1);
+    setShown(pictures[pick(m_random)], true);
+}
+
 void LevelResults::levelCompleted(const LevelInPlay& level)
 {
     GameScreens& s = m_screens;
+    ShowFakeAd();
     AdsManager* ads = AdsManager::Instance;
     const std::string& type = level.leveltype;
     // The completion's records (marks, counters, coins) go to the store together: a kill keeps all or none.

@@ -2,6 +2,7 @@
 
 #include "platform/Layout.h"
 #include "services/AdsManager.h"
+#include "services/HouseAds.h"
 #include "services/LocalNotificationManager.h"
 #include "services/MailingSupport.h"
 #include "services/PushNotifications.h"
@@ -12,6 +13,7 @@ namespace spotdiff {
 void registerServiceComponents(ComponentRegistry& registry)
 {
     registry.add<AdsManager>("AdsManager");
+    registry.add<HouseAds>("HouseAds");
     registry.add<LocalNotificationManager>("LocalNotificationManager");
     registry.add<MailingSupport>("MailingSupport");
     registry.add<PushNotifications>("PushNotifications");

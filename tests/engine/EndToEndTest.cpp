@@ -300,8 +300,62 @@ TEST_F(EndToEnd, AWindowedStartWithoutADisplaySaysSoAndExits)
     EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
 }
 
-// The desktop's own service layers in the real binary: no ad network, so a video offer says so and
-// pays nothing (the balance stays at the first-run gift); progression events land in the data folder by the time the game has quit.
+// The house ads of the real binary: a locked difficult level asks for a rewarded video, which
+// unlocks and opens the level when it has played to its end and closes by itself; closed early, it
+// leaves the level locked; with no fill the player is told so.
+TEST_F(EndToEnd, HouseAdsVideoUnlocksADifficultLevelOnlyWhenWatchedToTheEnd)
+{
+    // The remote configuration arrives first (all ads on); the splash hands over at 5 s, and the
+    // launch's app-open ad, once it has loaded, covers the menu until it is closed.
+    const char* withAppOpen = R"(wait-downloads
+wait 6.5
+expect-shown AdAppOpen
+wait 3
+tap btnCloseAppOpen
+expect-hidden AdAppOpen
+)";
+    struct Case {
+        const char* name;
+        const char* fill;
+        const char* launch;
+        const char* afterOffer;
+    };
+    const Case cases[] = {
+        {"watched", "100", withAppOpen, R"(expect-shown AdRewardedVideo
+expect-hidden GameplayPanel
+wait 5.5
+expect-shown AdRewardedVideo
+wait 0.6
+expect-hidden AdRewardedVideo
+expect-shown GameplayPanel
+expect-pref LevelLocked_11 5
+)"},
+        {"closed early", "100", withAppOpen, R"(expect-shown AdRewardedVideo
+wait 3
+tap btnSkipAd
+wait 4
+expect-hidden AdRewardedVideo
+expect-hidden GameplayPanel
+expect-pref LevelLocked_11 0
+)"},
+        {"no fill", "0", "wait-downloads\nwait 7\nexpect-hidden AdAppOpen\n", R"(expect-hidden AdRewardedVideo
+expect-text MessageText No ads available!
+expect-pref LevelLocked_11 0
+)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir / "data");
+        std::string play = std::string(c.launch) + "tap btnPlay\ntap btnLevel11\nframes 2\n" + c.afterOffer + "quit\n";
+        ProcessRun r = run(env() + "SPOTDIFF_AD_FILL=" + c.fill + " " +
+                           game("--headless --fixed-step --now 2026-12-24T10:00 --script " + script(play).string()));
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+    }
+}
+
+// The desktop's own service layers in the real binary: with the ads on and no house ad filling, a
+// video offer says so and pays nothing (the balance stays at the first-run gift); progression
+// events land in the data folder by the time the game has quit.
 TEST_F(EndToEnd, DesktopOffersNoVideoAndWritesProgressionEventsToTheDataFolder)
 {
     const char* play = R"(wait 5.1
@@ -321,7 +375,12 @@ quit
     std::string home = (dir / "home").string();
     std::string env = "env HOME=" + home + " XDG_DATA_HOME=" + home + "/data XDG_CONFIG_HOME=" + home +
                       "/config XDG_CACHE_HOME=" + home + "/cache ";
-    ProcessRun r = run(env + game("--headless --fixed-step --now 2026-12-24T10:00 --script " + script(play).string()));
+    for (const char* key : {"ShowAds", "ShowRewardedVideo"}) {
+        ProcessRun set = run(env + game(std::string("prefs set-string ") + key + " True"));
+        ASSERT_EQ(set.exitCode, 0) << set.output;
+    }
+    ProcessRun r = run(env + "SPOTDIFF_AD_FILL=0 " +
+                       game("--headless --fixed-step --now 2026-12-24T10:00 --script " + script(play).string()));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(dir / "data" / "analytics.jsonl");
     std::vector<nlohmann::json> events;

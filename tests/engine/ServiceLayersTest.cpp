@@ -6,6 +6,7 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/services/DesktopAdProvider.h"
+#include "platform/services/HouseAdScreen.h"
 #include "platform/services/DesktopNotifications.h"
 #include "platform/services/DesktopReviewClient.h"
 #include "platform/services/DesktopSystemServices.h"
@@ -166,24 +167,118 @@ TEST(ClockLayer, ParsesOnlyRealDatesAndTimes)
 // Desktop layers
 // =============================================================================================
 
-TEST(DesktopAds, NothingFillsNothingShowsAndNothingIsEverPaid)
+// A screen that only notes what it was asked to show and take away.
+struct NotedScreen : HouseAdScreen {
+    std::vector<AdFormat> presented, dismissed;
+    DesktopAdProvider* from = nullptr;
+    void present(AdFormat format, DesktopAdProvider& network) override
+    {
+        presented.push_back(format);
+        from = &network;
+    }
+    void dismiss(AdFormat format) override { dismissed.push_back(format); }
+};
+
+std::vector<AdEvent> eventsOf(const std::vector<AdNotice>& notices)
 {
-    DesktopAdProvider ads;
+    std::vector<AdEvent> out;
+    for (const AdNotice& n : notices)
+        out.push_back(n.event);
+    return out;
+}
+
+TEST(DesktopAds, ALoadAnswersAfterItsLoadTimeAndFillsAsConfigured)
+{
+    struct Case {
+        const char* name;
+        int fillPercent;
+        bool offline;
+        bool fills;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"always fills", 100, false, true, ""},
+        {"never fills", 0, false, false, "no fill"},
+        {"no network", 100, true, false, "no network"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopAdProvider ads({.fillPercent = c.fillPercent, .loadSeconds = 1, .offline = c.offline});
+        NotedScreen screen;
+        ads.setScreen(&screen);
+        std::vector<AdNotice> notices;
+        ads.setListener([&](const AdNotice& n) { notices.push_back(n); });
+        for (AdFormat f : {AdFormat::Banner, AdFormat::Interstitial, AdFormat::RewardedVideo, AdFormat::AppOpen})
+            ads.load(f);
+        ads.poll(0.5);
+        EXPECT_TRUE(notices.empty()) << "still loading half way";
+        ads.show(AdFormat::RewardedVideo);
+        EXPECT_TRUE(notices.empty()) << "answers come in the frame's poll, not inside the call";
+        ads.poll(1.0);
+        ASSERT_EQ(notices.size(), 5u);
+        EXPECT_EQ(notices[0].event, AdEvent::FailedToShow) << "shown before it had loaded";
+        for (size_t i = 1; i < 5; ++i) {
+            EXPECT_EQ(notices[i].event, c.fills ? AdEvent::Loaded : AdEvent::FailedToLoad);
+            EXPECT_EQ(notices[i].detail, c.detail);
+        }
+        EXPECT_EQ(ads.loaded(AdFormat::RewardedVideo), c.fills);
+        EXPECT_TRUE(screen.presented.empty());
+    }
+}
+
+TEST(DesktopAds, AVideoPaysOnlyWhenTheScreenReportsItPlayedToItsEnd)
+{
+    for (bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "watched" : "closed early");
+        DesktopAdProvider ads({.fillPercent = 100, .loadSeconds = 0});
+        NotedScreen screen;
+        ads.setScreen(&screen);
+        std::vector<AdNotice> notices;
+        ads.setListener([&](const AdNotice& n) { notices.push_back(n); });
+        ads.load(AdFormat::RewardedVideo);
+        ads.poll(0);
+        ads.show(AdFormat::RewardedVideo);
+        ASSERT_EQ(screen.presented, std::vector<AdFormat> {AdFormat::RewardedVideo});
+        EXPECT_EQ(screen.from, &ads);
+        EXPECT_TRUE(ads.showing(AdFormat::RewardedVideo));
+        EXPECT_FALSE(ads.loaded(AdFormat::RewardedVideo)) << "a shown ad is used up";
+        ads.finished(AdFormat::RewardedVideo, watched);
+        ads.finished(AdFormat::RewardedVideo, watched); // a second report of the same end counts nothing
+        ads.poll(1);
+        std::vector<AdEvent> expected {AdEvent::Loaded, AdEvent::Shown};
+        if (watched)
+            expected.push_back(AdEvent::Rewarded);
+        expected.push_back(AdEvent::Closed);
+        EXPECT_EQ(eventsOf(notices), expected);
+    }
+}
+
+TEST(DesktopAds, NothingShowsWithoutAScreenAndABannerIsTakenAwayByHide)
+{
+    DesktopAdProvider ads({.fillPercent = 100, .loadSeconds = 0});
     std::vector<AdNotice> notices;
     ads.setListener([&](const AdNotice& n) { notices.push_back(n); });
-    for (AdFormat f : {AdFormat::Banner, AdFormat::Interstitial, AdFormat::RewardedVideo, AdFormat::AppOpen})
-        ads.load(f);
-    ads.show(AdFormat::RewardedVideo);
-    EXPECT_TRUE(notices.empty()) << "answers come in the frame's poll, not inside the call";
-    for (int frame = 0; frame < 3; ++frame)
-        ads.poll(frame / 60.0);
-    ASSERT_EQ(notices.size(), 5u);
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(notices[i].event, AdEvent::FailedToLoad);
-        EXPECT_EQ(notices[i].detail, "no fill");
-    }
-    EXPECT_EQ(notices[4].event, AdEvent::FailedToShow);
-    EXPECT_FALSE(ads.loaded(AdFormat::RewardedVideo));
+    ads.load(AdFormat::Interstitial);
+    ads.load(AdFormat::Banner);
+    ads.poll(0);
+    ads.show(AdFormat::Interstitial);
+    ads.poll(0);
+    EXPECT_EQ(notices.back().event, AdEvent::FailedToShow) << "no screen to draw on";
+    EXPECT_TRUE(ads.loaded(AdFormat::Interstitial)) << "still there for a later show";
+
+    NotedScreen screen;
+    ads.setScreen(&screen);
+    ads.show(AdFormat::Banner);
+    ads.hide(AdFormat::Banner);
+    EXPECT_EQ(screen.dismissed, std::vector<AdFormat> {AdFormat::Banner});
+    EXPECT_FALSE(ads.showing(AdFormat::Banner));
+    ads.poll(0);
+    // An interstitial on screen when the screen goes away ends unwatched.
+    ads.show(AdFormat::Interstitial);
+    notices.clear();
+    ads.setScreen(nullptr);
+    ads.poll(1);
+    EXPECT_EQ(eventsOf(notices), (std::vector<AdEvent> {AdEvent::Shown, AdEvent::Closed}));
 }
 
 TEST(DesktopNotificationsLayer, PermissionGrantedAndNoPushServiceAnsweredInThePoll)

@@ -127,8 +127,10 @@ protected:
 
 TEST_F(Installed, MovedInstallPlaysLevelTwoToTheEndOnItsOwnResources)
 {
-    ProcessRun r = run(inHome((prefix / "bin" / "spotdiff").string() + " --headless --fixed-step --data-dir " +
-                              (dir / "player").string() + " --script " + script(kLevel2Script).string()));
+    // No house ad fills: a banner would raise the screens and crop the pictures the script taps.
+    ProcessRun r = run(inHome("env SPOTDIFF_AD_FILL=0 " + (prefix / "bin" / "spotdiff").string() +
+                              " --headless --fixed-step --data-dir " + (dir / "player").string() + " --script " +
+                              script(kLevel2Script).string()));
     EXPECT_EQ(r.exitCode, 0) << r.output;
 
     // The installed programs carry no path of the build machine's resources.

@@ -12,6 +12,7 @@
 #include "play/Dragable.h"
 #include "play/InternalLevels.h"
 #include "play/SoundManager.h"
+#include "services/AdsManager.h"
 
 #include <fstream>
 #include <functional>
@@ -456,6 +457,23 @@ TEST(Clock, CountsDownLosesThirtySecondsPerWrongTapAndFailsAtZero)
     EXPECT_GT(gm()._timer, 59.9f);
     h.seconds(1);
     EXPECT_EQ(h.text("RemainingTimeText"), "00:58");
+}
+
+TEST(Clock, StandsStillWhileAFullScreenAdIsOnScreen)
+{
+    GameHarness h;
+    h.ads().viewer = RecordingAdProvider::Viewer::Stay;
+    openRecord(h, kTimed90);
+    h.seconds(1);
+    AdsManager::Instance->ShowInterstital();
+    h.seconds(0.6f);
+    ASSERT_TRUE(h.ads().showing(AdFormat::Interstitial));
+    float before = gm()._timer;
+    h.seconds(2);
+    EXPECT_EQ(gm()._timer, before);
+    h.ads().finish(AdFormat::Interstitial, false);
+    h.seconds(1);
+    EXPECT_LT(gm()._timer, before - 0.9f) << "runs again once the ad has closed";
 }
 
 TEST(Clock, RunsOutOnItsOwnAndPausesUnderTheLeaveQuestion)

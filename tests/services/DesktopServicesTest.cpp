@@ -181,6 +181,8 @@ protected:
             "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir / "no-bus").string(),
             "SDL_AUDIODRIVER=dummy",
+            // No house ad fills: an app-open ad or a banner would cover or move what the scripts tap.
+            "SPOTDIFF_AD_FILL=0",
             std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
         };
         if (!resources.empty())

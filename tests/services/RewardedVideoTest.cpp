@@ -10,6 +10,7 @@ namespace spotdiff::test {
 namespace {
 
 using Viewer = RecordingAdProvider::Viewer;
+using Prefs = std::map<std::string, std::variant<int, std::string>>;
 
 GameManager& gm() { return *GameManager::Instance; }
 
@@ -119,6 +120,78 @@ TEST(RewardedVideo, ALockedDifficultLevelStaysLockedWithoutAWatchedVideo)
         EXPECT_EQ(h.prefs().getInt("LevelLocked_11") == 5, c.opens);
         EXPECT_EQ(h.isShown("GameplayPanel"), c.opens);
         EXPECT_EQ(h.text("MessageText") == "No ads available!", !c.fill);
+    }
+}
+
+TEST(RewardedVideo, WithoutAVideoTheInterstitialOrTheSecondNetworkStandsIn)
+{
+    struct Case {
+        const char* name;
+        bool interstitialFills;
+        bool secondNetworkFills;
+        bool watched; // how the stand-in ends
+        int coins;
+    };
+    const Case cases[] = {
+        {"interstitial, closed", true, false, false, 20}, // an interstitial pays when it is closed
+        {"second network, watched", false, true, true, 20},
+        {"second network, closed early", false, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HarnessOptions o;
+        o.secondAds.fill = c.secondNetworkFills;
+        GameHarness h(o);
+        h.ads().setup(AdFormat::RewardedVideo, {.fill = false});
+        h.ads().setup(AdFormat::Interstitial, {.fill = c.interstitialFills});
+        h.ads().expire(AdFormat::RewardedVideo);
+        h.ads().expire(AdFormat::Interstitial);
+        h.ads().load(AdFormat::Interstitial);
+        h.frames(1);
+        h.ads().viewer = Viewer::Stay;
+        h.secondAds().viewer = Viewer::Stay;
+        int balance = h.prefs().getInt("TotalCoins");
+        offerCoinsVideo(h);
+        h.frames(2);
+        EXPECT_FALSE(h.isShown("MoreCoinsPopup")) << "the offer closes while the stand-in plays";
+        EXPECT_FALSE(h.isShown("MessagePanel"));
+        AdFormat standIn = c.interstitialFills ? AdFormat::Interstitial : AdFormat::RewardedVideo;
+        RecordingAdProvider& network = c.interstitialFills ? h.ads() : h.secondAds();
+        ASSERT_TRUE(network.showing(standIn));
+        EXPECT_EQ(h.prefs().getInt("TotalCoins"), balance) << "nothing before it ends";
+        network.finish(standIn, c.watched);
+        h.frames(2);
+        EXPECT_EQ(h.prefs().getInt("TotalCoins") - balance, c.coins);
+    }
+}
+
+TEST(RewardedVideo, SwitchedOffOrInTheTutorialAnOfferDoesNothingAtAll)
+{
+    struct Case {
+        const char* name;
+        Prefs prefs;
+        bool tutorial;
+    };
+    const Case cases[] = {
+        {"videos off", {{"ShowRewardedVideo", std::string("False")}}, false},
+        {"all ads off", {{"ShowAds", std::string("true")}}, false},
+        {"tutorial", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HarnessOptions o;
+        o.remotePrefs = c.prefs;
+        o.ads.fill = false; // with the ads on this would say "No ads available!"
+        GameHarness h(o);
+        gm().isTutorial = c.tutorial;
+        int balance = h.prefs().getInt("TotalCoins");
+        offerCoinsVideo(h);
+        h.frames(3);
+        EXPECT_FALSE(h.isShown("MessagePanel"));
+        EXPECT_TRUE(h.isShown("MoreCoinsPopup")) << "the offer stays open";
+        EXPECT_EQ(h.ads().shows(AdFormat::RewardedVideo), 0);
+        EXPECT_EQ(h.prefs().getInt("TotalCoins"), balance);
+        gm().isTutorial = false;
     }
 }
 

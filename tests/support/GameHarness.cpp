@@ -71,6 +71,10 @@ GameHarness::GameHarness(HarnessOptions options)
     PlatformLayers layers;
     m_ads = install<RecordingAdProvider>(layers.ads);
     m_ads->setupAll(options.ads);
+    if (!options.banner)
+        m_ads->setup(AdFormat::Banner, {.fill = false});
+    m_secondAds = install<RecordingAdProvider>(layers.secondAds);
+    m_secondAds->setupAll(options.secondAds);
     m_analytics = install<RecordingAnalytics>(layers.analytics);
     m_review = install<RecordingReviewClient>(layers.review);
     m_haptics = install<RecordingHaptics>(layers.haptics);
@@ -86,6 +90,12 @@ GameHarness::GameHarness(HarnessOptions options)
     if (!booted.ok())
         throw std::runtime_error("the game did not boot: " + booted.error());
     m_game = std::move(booted.value());
+    for (auto& [key, value] : options.remotePrefs) {
+        if (auto* i = std::get_if<int>(&value))
+            (void)prefs().setInt(key, *i);
+        else
+            (void)prefs().setString(key, std::get<std::string>(value));
+    }
     if (options.skipSplash)
         seconds(5.1f);
 }

@@ -28,6 +28,9 @@ struct HarnessOptions {
     std::map<std::string, std::variant<int, std::string>> prefs;
     // Copied into the data folder before the game starts: name there -> file to copy.
     std::map<std::string, std::filesystem::path> dataFiles;
+    // Written once the launch has written its remote configuration (offline: the defaults), as a
+    // downloaded "Remote.json" would have set them: the ad switches and thresholds of a test.
+    std::map<std::string, std::variant<int, std::string>> remotePrefs;
     bool skipSplash = true;   // run the 5 s of the splash before the test starts
     bool developer = false;
     bool offline = true;
@@ -41,6 +44,11 @@ struct HarnessOptions {
     std::string osDescription;
     // How every ad format answers from the first load on (the game loads them at the end of the splash).
     RecordingAdProvider::Setup ads;
+    // The second ad network, the fallback; it fills nothing unless a test says so.
+    RecordingAdProvider::Setup secondAds {.fill = false};
+    // The banner fills as `ads` says. Off by default: a banner raises the screens above it and the
+    // pictures lose height, which moves what most tests tap.
+    bool banner = false;
 };
 
 class GameHarness {
@@ -57,6 +65,7 @@ public:
     const std::filesystem::path& dataDir() const { return m_dataDir; }
 
     RecordingAdProvider& ads() { return *m_ads; }
+    RecordingAdProvider& secondAds() { return *m_secondAds; }
     RecordingAnalytics& analytics() { return *m_analytics; }
     RecordingReviewClient& review() { return *m_review; }
     RecordingHaptics& haptics() { return *m_haptics; }
@@ -90,6 +99,7 @@ private:
     std::filesystem::path m_dataDir;
     // Owned by the game; valid while it runs.
     RecordingAdProvider* m_ads = nullptr;
+    RecordingAdProvider* m_secondAds = nullptr;
     RecordingAnalytics* m_analytics = nullptr;
     RecordingReviewClient* m_review = nullptr;
     RecordingHaptics* m_haptics = nullptr;

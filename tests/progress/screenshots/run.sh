@@ -3,7 +3,9 @@
 # dark theme. The PNGs land in OUT/light and OUT/dark. A script line "# seed KEY VALUE" writes
 # that integer into the store before the run (the key is everything before the last word, so it
 # may hold spaces: "# seed March 2027 2"); "# now YYYY-MM-DDTHH:MM" runs it at that time;
-# "# file-level N" puts a file level N (a copy of built-in level 1) into the data folder.
+# "# file-level N" puts a file level N (a copy of built-in level 1) into the data folder. No house
+# ad fills (they would cover the screens the scripts tap) unless a script asks with a line
+# "# ads PERCENT", the share of loads that fill.
 #   tests/progress/screenshots/run.sh BUILD OUT [SCRIPT.txt ...]
 # Without scripts it runs those of tests/progress/screenshots and tests/play/screenshots.
 set -eu
@@ -31,6 +33,7 @@ for theme in 0 1; do
             "$game" prefs --data-dir "$data" set "$key" "$value" > /dev/null
         done
         now=$(sed -n 's/^# now \([^ ]*\)$/--now \1/p' "$script")
+        fill=$(sed -n 's/^# ads \([0-9]*\)$/\1/p' "$script")
         # And put file levels in its data folder, made of built-in level 1: lines "# file-level N".
         sed -n 's/^# file-level \([0-9]*\)$/\1/p' "$script" | while read -r n; do
             level="$build/resources/Levels_Internal/1"
@@ -39,7 +42,7 @@ for theme in 0 1; do
             cp "$level/1.json" "$data/$n.json"
         done
         # shellcheck disable=SC2086
-        if ! (cd "$dir" && "$game" --headless --fixed-step --data-dir "$data" $now --script "$script"); then
+        if ! (cd "$dir" && SPOTDIFF_AD_FILL="${fill:-0}" "$game" --headless --fixed-step --data-dir "$data" $now --script "$script"); then
             echo "FAILED: $script (ThemeID $theme)" >&2
             status=1
         fi
