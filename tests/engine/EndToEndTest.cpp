@@ -306,13 +306,15 @@ TEST_F(EndToEnd, AWindowedStartWithoutADisplaySaysSoAndExits)
 TEST_F(EndToEnd, HouseAdsVideoUnlocksADifficultLevelOnlyWhenWatchedToTheEnd)
 {
     // The remote configuration arrives first (all ads on); the splash hands over at 5 s, and the
-    // launch's app-open ad, once it has loaded, covers the menu until it is closed.
+    // launch's app-open ad, once it has loaded, covers the menu until it is closed; under it waits
+    // the launch's pop-up of today's daily challenge.
     const char* withAppOpen = R"(wait-downloads
 wait 6.5
 expect-shown AdAppOpen
 wait 3
 tap btnCloseAppOpen
 expect-hidden AdAppOpen
+tap HideDailyChallengePopUp
 )";
     struct Case {
         const char* name;
@@ -338,7 +340,7 @@ expect-hidden AdRewardedVideo
 expect-hidden GameplayPanel
 expect-pref LevelLocked_11 0
 )"},
-        {"no fill", "0", "wait-downloads\nwait 7\nexpect-hidden AdAppOpen\n", R"(expect-hidden AdRewardedVideo
+        {"no fill", "0", "wait-downloads\nwait 7\nexpect-hidden AdAppOpen\ntap HideDailyChallengePopUp\n", R"(expect-hidden AdRewardedVideo
 expect-text MessageText No ads available!
 expect-pref LevelLocked_11 0
 )"},
