@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs one fuzz harness for a while: scripts/fuzz.sh NAME SECONDS [JOBS]
-#   NAME     positions | layout | pictures | script
+#   NAME     positions | layout | pictures | script | remoteconfig | event
 #   SECONDS  how long to fuzz
 #   JOBS     parallel workers (default 1); each takes a core
 # FUZZ_KEEP_GOING=1 keeps fuzzing past crashes, leaks and timeouts (each is still written out), to see how
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 name=${1:?usage: scripts/fuzz.sh NAME SECONDS [JOBS]}
 seconds=${2:?usage: scripts/fuzz.sh NAME SECONDS [JOBS]}
 jobs=${3:-1}
-case $name in positions|layout|pictures|script) ;; *) echo "fuzz.sh: no harness \"$name\"" >&2; exit 2 ;; esac
+case $name in positions|layout|pictures|script|remoteconfig|event) ;; *) echo "fuzz.sh: no harness \"$name\"" >&2; exit 2 ;; esac
 
 [ -f build-fuzz/CMakeCache.txt ] || cmake --preset fuzz >/dev/null
 cmake --build build-fuzz -j4 --target "fuzz_$name" >/dev/null
