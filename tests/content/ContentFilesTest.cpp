@@ -42,13 +42,13 @@ TEST(ContentFiles, SampledLevelsPassTheFairnessCheckAndReadInTheGame)
     const ContentGenerator generator;
     const SeasonalEvent winter = SeasonalCalendar::currentOrNext(ymd(2026, 12, 10));
     // A day, an event's easiest and hardest level, and both ends of the downloadable chapters.
-    const std::vector<LevelSpec> samples { ContentTree::dailyChallenge(ymd(2027, 3, 7)), ContentTree::eventLevel(winter, 1, 1),
+    const std::vector<LevelRecipe> samples { ContentTree::dailyChallenge(ymd(2027, 3, 7)), ContentTree::eventLevel(winter, 1, 1),
         ContentTree::eventLevel(winter, winter.chapters, 9), ContentTree::chapterLevel(101), ContentTree::chapterLevel(540) };
     int k = 0;
-    for (const LevelSpec& spec : samples) {
-        SCOPED_TRACE(spec.name);
+    for (const LevelRecipe& recipe : samples) {
+        SCOPED_TRACE(recipe.name);
         std::string error;
-        auto level = generator.makeLevel(spec, &error);
+        auto level = generator.makeLevel(recipe, &error);
         ASSERT_TRUE(level) << error;
         const fs::path dir = tmp / std::to_string(k++);
         fs::create_directories(dir);
@@ -61,8 +61,8 @@ TEST(ContentFiles, SampledLevelsPassTheFairnessCheckAndReadInTheGame)
 
         auto parsed = spotdiff::DownloadFile::parse(level->positions);
         ASSERT_TRUE(parsed.ok()) << parsed.error();
-        EXPECT_EQ(static_cast<int>(parsed.value().levelsData.size()), spec.plan.differences);
-        EXPECT_EQ(parsed.value().istimer, spec.plan.timed);
+        EXPECT_EQ(static_cast<int>(parsed.value().levelsData.size()), recipe.plan.differences);
+        EXPECT_EQ(parsed.value().istimer, recipe.plan.timed);
         for (const auto& d : parsed.value().levelsData) {
             EXPECT_TRUE(spotdiff::DownloadFile::parseCoordinate(d.x).ok()) << d.x;
             EXPECT_TRUE(spotdiff::DownloadFile::parseCoordinate(d.y).ok()) << d.y;
@@ -84,10 +84,10 @@ TEST(ContentFiles, ANameGivesTheSameBytesEveryTimeAndAnotherNameOthers)
     EXPECT_NE(a->positions, other->positions);
     // A timed day says so in its positions file, with its clock.
     for (int day = 0; day < 5; ++day) {
-        const LevelSpec spec = ContentTree::dailyChallenge(ContentDate::addDays(ymd(2027, 3, 1), day));
-        if (!spec.plan.timed)
+        const LevelRecipe recipe = ContentTree::dailyChallenge(ContentDate::addDays(ymd(2027, 3, 1), day));
+        if (!recipe.plan.timed)
             continue;
-        auto timed = generator.makeLevel(spec);
+        auto timed = generator.makeLevel(recipe);
         ASSERT_TRUE(timed);
         auto parsed = spotdiff::DownloadFile::parse(timed->positions);
         ASSERT_TRUE(parsed.ok());
@@ -115,7 +115,7 @@ TEST(ContentFiles, PostcardsAreJpegScenesOfTheirOwn)
         EXPECT_EQ(image->width(), generator.area().pictureWidth);
         EXPECT_EQ(image->height(), generator.area().pictureHeight);
     }
-    // The path gives the same card as the spec.
+    // The path gives the same card as the recipe.
     ContentFile byPath = generator.make("Events/Chapter2/Postcard.jpg", ymd(2026, 12, 10));
     EXPECT_EQ(byPath.status, 200);
     EXPECT_EQ(byPath.bytes, second);

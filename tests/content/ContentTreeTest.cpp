@@ -106,13 +106,13 @@ TEST(ContentPaths, EventFilesFollowTheDateTheyAreAskedOn)
 
 TEST(ContentLevels, ChaptersGrowHarderAndDailyChallengesStayInTheMiddle)
 {
-    auto hardness = [](const LevelSpec& s) { return std::pair { s.plan.differences, -s.plan.minArea }; };
+    auto hardness = [](const LevelRecipe& s) { return std::pair { s.plan.differences, -s.plan.minArea }; };
     // From the first downloadable chapter to the last, and from the start of a chapter to its end.
     EXPECT_LT(hardness(ContentTree::chapterLevel(101)), hardness(ContentTree::chapterLevel(540)));
     EXPECT_LT(hardness(ContentTree::chapterLevel(101)), hardness(ContentTree::chapterLevel(120)));
     EXPECT_LE(hardness(ContentTree::chapterLevel(120)), hardness(ContentTree::chapterLevel(520)));
     for (int day = 0; day < 60; ++day) {
-        const LevelSpec d = ContentTree::dailyChallenge(ContentDate::addDays(ymd(2027, 1, 1), day));
+        const LevelRecipe d = ContentTree::dailyChallenge(ContentDate::addDays(ymd(2027, 1, 1), day));
         EXPECT_GE(d.plan.differences, 6) << d.name;
         EXPECT_LE(d.plan.differences, 7) << d.name;
         EXPECT_FALSE(d.plan.tutorial || d.plan.difficult) << d.name;

@@ -30,27 +30,27 @@ std::vector<std::uint8_t> LevelBytes::file(LevelFileRole role) const
 
 ContentGenerator::ContentGenerator(levelgen::ContentArea area) : m_area(area) {}
 
-std::optional<LevelBytes> ContentGenerator::makeLevel(const LevelSpec& spec, std::string* error) const
+std::optional<LevelBytes> ContentGenerator::makeLevel(const LevelRecipe& recipe, std::string* error) const
 {
     std::string why;
     for (int k = 0; k < SeedsPerLevel; ++k) {
         levelgen::GeneratorOptions options;
         options.area = m_area;
-        options.seed = levelgen::Rng::mix(ContentTree::seedOf(spec.name), static_cast<std::uint64_t>(k));
-        options.plan = spec.plan;
-        auto level = levelgen::LevelGenerator(options).generate(spec.number, &why);
+        options.seed = levelgen::Rng::mix(ContentTree::seedOf(recipe.name), static_cast<std::uint64_t>(k));
+        options.plan = recipe.plan;
+        auto level = levelgen::LevelGenerator(options).generate(recipe.number, &why);
         if (!level)
             continue;
         return LevelBytes { std::move(level->pictureJpeg), std::move(level->layerPng), level->positions.toJson() };
     }
     if (error)
-        *error = spec.name + ": " + why;
+        *error = recipe.name + ": " + why;
     return std::nullopt;
 }
 
-std::vector<std::uint8_t> ContentGenerator::makePostcard(const PostcardSpec& spec) const
+std::vector<std::uint8_t> ContentGenerator::makePostcard(const PostcardRecipe& recipe) const
 {
-    return PostcardPainter::paint(spec, m_area.pictureWidth, m_area.pictureHeight);
+    return PostcardPainter::paint(recipe, m_area.pictureWidth, m_area.pictureHeight);
 }
 
 ContentFile ContentGenerator::make(const ContentItem& item) const

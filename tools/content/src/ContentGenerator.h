@@ -30,15 +30,15 @@ struct ContentFile {
 };
 
 // Makes the files of the content tree. Stateless and safe to use from several threads;
-// the same LevelSpec (or PostcardSpec) and content area give the same bytes.
+// the same LevelRecipe (or PostcardRecipe) and content area give the same bytes.
 class ContentGenerator {
 public:
     explicit ContentGenerator(levelgen::ContentArea area = {});
 
     // A level's files; nullopt (and why) when the generator could not make it.
-    std::optional<LevelBytes> makeLevel(const LevelSpec& spec, std::string* error = nullptr) const;
+    std::optional<LevelBytes> makeLevel(const LevelRecipe& recipe, std::string* error = nullptr) const;
     // A postcard: a scene of the event's theme with its title lettered on it, as JPEG.
-    std::vector<std::uint8_t> makePostcard(const PostcardSpec& spec) const;
+    std::vector<std::uint8_t> makePostcard(const PostcardRecipe& recipe) const;
     // The file of any item; a level file makes its whole level.
     ContentFile make(const ContentItem& item) const;
     // The file at `path` on `today`.

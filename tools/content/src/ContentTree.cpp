@@ -75,12 +75,12 @@ std::optional<std::pair<LevelFileRole, std::string_view>> roleFile(std::string_v
     return std::nullopt;
 }
 
-ContentItem levelFile(LevelSpec spec, LevelFileRole role)
+ContentItem levelFile(LevelRecipe recipe, LevelFileRole role)
 {
     ContentItem item;
     item.kind = ContentItem::Kind::LevelFile;
     item.role = role;
-    item.level = std::move(spec);
+    item.level = std::move(recipe);
     return item;
 }
 
@@ -112,64 +112,64 @@ std::uint64_t seedOf(std::string_view name)
 
 // A day's challenge is of middle hardness, a little harder or easier from day to day.
 // Neighbouring days never share a theme, and one day in five runs against the clock.
-LevelSpec dailyChallenge(Date date)
+LevelRecipe dailyChallenge(Date date)
 {
     const int day = ContentDate::daysBetween(Date { std::chrono::year { 2000 } / 1 / 1 }, date);
-    LevelSpec spec;
-    spec.name = "DailyChallenges/" + ContentDate::key(date);
-    const std::uint64_t seed = seedOf(spec.name);
+    LevelRecipe recipe;
+    recipe.name = "DailyChallenges/" + ContentDate::key(date);
+    const std::uint64_t seed = seedOf(recipe.name);
     const double hardness = 0.38 + 0.2 * static_cast<double>(seed % 1000) / 1000.0;
     const int dayIndex = ((day % 60) + 60) % 60;
     const auto theme = static_cast<Theme>((dayIndex * 5) % levelgen::ThemeCount);
-    spec.number = 1000 + dayIndex;
-    spec.plan = planOf(spec.number, hardness, theme, dayIndex % 5 == 3);
-    return spec;
+    recipe.number = 1000 + dayIndex;
+    recipe.plan = planOf(recipe.number, hardness, theme, dayIndex % 5 == 3);
+    return recipe;
 }
 
 // An event grows harder from its first level to its last, from easy to a little past the
 // middle: a few weeks' play that every player can finish. The sixth level of each chapter
 // runs against the clock.
-LevelSpec eventLevel(const SeasonalEvent& event, int chapter, int index)
+LevelRecipe eventLevel(const SeasonalEvent& event, int chapter, int index)
 {
-    LevelSpec spec;
-    spec.name = "Events/" + event.key() + "/Chapter" + std::to_string(chapter) + "/" + std::to_string(index);
+    LevelRecipe recipe;
+    recipe.name = "Events/" + event.key() + "/Chapter" + std::to_string(chapter) + "/" + std::to_string(index);
     const int position = (chapter - 1) * LevelsPerEventChapter + (index - 1);
     const int count = std::max(1, event.chapters * LevelsPerEventChapter - 1);
     const double hardness = 0.12 + 0.5 * position / count;
     const Theme theme = event.themes.empty()
         ? Theme::Meadow
         : event.themes[static_cast<std::size_t>(position) % event.themes.size()];
-    spec.number = 2000 + position;
-    spec.plan = planOf(spec.number, hardness, theme, index == 6);
-    return spec;
+    recipe.number = 2000 + position;
+    recipe.plan = planOf(recipe.number, hardness, theme, index == 6);
+    return recipe;
 }
 
 // The downloadable chapters pick up where the built-in hundred leave off: hardness rises
 // from chapter 6 to chapter 27, and within each chapter its first levels are the gentlest.
-LevelSpec chapterLevel(int number)
+LevelRecipe chapterLevel(int number)
 {
-    LevelSpec spec;
+    LevelRecipe recipe;
     const int chapter = (number - 1) / LevelsPerChapter + 1;
-    spec.name = "Chapters/Chapter" + std::to_string(chapter) + "/" + std::to_string(number);
+    recipe.name = "Chapters/Chapter" + std::to_string(chapter) + "/" + std::to_string(number);
     const int first = firstLevelOf(FirstChapter);
     const int last = LastChapter * LevelsPerChapter;
     const double along = static_cast<double>(number - first) / (last - first);
     const double inChapter = static_cast<double>((number - 1) % LevelsPerChapter) / (LevelsPerChapter - 1);
     const double hardness = std::clamp(0.72 + 0.28 * along + 0.1 * (inChapter - 0.5), 0.0, 1.0);
-    spec.number = number;
-    spec.plan = planOf(number, hardness, LevelPlan::forLevel(number).theme, LevelPlan::isTimed(number));
-    return spec;
+    recipe.number = number;
+    recipe.plan = planOf(number, hardness, LevelPlan::forLevel(number).theme, LevelPlan::isTimed(number));
+    return recipe;
 }
 
-PostcardSpec postcard(const SeasonalEvent& event, int chapter)
+PostcardRecipe postcard(const SeasonalEvent& event, int chapter)
 {
-    PostcardSpec spec;
-    spec.name = "Events/" + event.key() + "/Chapter" + std::to_string(chapter) + "/Postcard";
-    spec.title = event.title;
-    spec.chapter = chapter;
-    spec.theme = event.themes.empty() ? Theme::Meadow
+    PostcardRecipe recipe;
+    recipe.name = "Events/" + event.key() + "/Chapter" + std::to_string(chapter) + "/Postcard";
+    recipe.title = event.title;
+    recipe.chapter = chapter;
+    recipe.theme = event.themes.empty() ? Theme::Meadow
                                       : event.themes[static_cast<std::size_t>(chapter - 1) % event.themes.size()];
-    return spec;
+    return recipe;
 }
 
 // ---- paths ---------------------------------------------------------------------------------

@@ -15,13 +15,13 @@ namespace content {
 enum class LevelFileRole { Picture, Differences, Positions };
 
 // A level of the content tree: the name it is seeded from and what it asks of the generator.
-struct LevelSpec {
+struct LevelRecipe {
     std::string name; // unique in the tree: "DailyChallenges/7_Mar_2027", "Chapters/Chapter6/101", …
     int number = 1; // the level's number for the generator's streams
     levelgen::LevelPlan plan;
 };
 
-struct PostcardSpec {
+struct PostcardRecipe {
     std::string name; // the seed's name
     std::string title; // lettered on the card
     int chapter = 1;
@@ -33,8 +33,8 @@ struct ContentItem {
     enum class Kind { LevelFile, Postcard, EventData, RemoteConfig };
     Kind kind = Kind::RemoteConfig;
     LevelFileRole role = LevelFileRole::Picture; // LevelFile
-    LevelSpec level; // LevelFile
-    PostcardSpec postcard; // Postcard
+    LevelRecipe level; // LevelFile
+    PostcardRecipe postcard; // Postcard
     SeasonalEvent event; // EventData, and the event a LevelFile or Postcard belongs to
 };
 
@@ -56,10 +56,10 @@ constexpr int LevelsPerEventChapter = 9;
 std::optional<ContentItem> resolve(std::string_view path, Date today);
 
 // What each level and postcard of the tree asks of the generator.
-LevelSpec dailyChallenge(Date date);
-LevelSpec eventLevel(const SeasonalEvent& event, int chapter, int index);
-LevelSpec chapterLevel(int number);
-PostcardSpec postcard(const SeasonalEvent& event, int chapter);
+LevelRecipe dailyChallenge(Date date);
+LevelRecipe eventLevel(const SeasonalEvent& event, int chapter, int index);
+LevelRecipe chapterLevel(int number);
+PostcardRecipe postcard(const SeasonalEvent& event, int chapter);
 
 // The path of each file: a day's, an event level's (chapter k, level i), a postcard's, a chapter level's.
 std::string dailyPath(Date date, LevelFileRole role);

@@ -336,17 +336,17 @@ void chapterLabel(cairo_t* cr, int chapter, double cx, double cy, const Palette&
 
 } // namespace
 
-std::vector<std::uint8_t> paint(const PostcardSpec& spec, int width, int height)
+std::vector<std::uint8_t> paint(const PostcardRecipe& recipe, int width, int height)
 {
-    levelgen::Rng rng(ContentTree::seedOf(spec.name));
-    levelgen::Scene scene = levelgen::SceneComposer::compose(spec.theme, 0.75, rng.next());
+    levelgen::Rng rng(ContentTree::seedOf(recipe.name));
+    levelgen::Scene scene = levelgen::SceneComposer::compose(recipe.theme, 0.75, rng.next());
     scene.width = width;
     scene.height = height;
     const levelgen::Image picture = levelgen::SceneRenderer::render(scene);
 
     cairo_surface_t* surface = sceneSurface(picture);
     cairo_t* cr = cairo_create(surface);
-    const Palette pal = paletteFor(spec.theme);
+    const Palette pal = paletteFor(recipe.theme);
 
     // A soft warm wash over the whole scene, like an old print.
     cairo_set_source_rgba(cr, 1, 0.96, 0.86, 0.12);
@@ -354,8 +354,8 @@ std::vector<std::uint8_t> paint(const PostcardSpec& spec, int width, int height)
 
     const double titleY = height * 0.36;
     banner(cr, width / 2.0, titleY - 40, width * 0.95, height * 0.42);
-    lettering(cr, spec.title, width / 2.0, titleY, width * 0.74, pal);
-    chapterLabel(cr, spec.chapter, width / 2.0, height * 0.84, pal);
+    lettering(cr, recipe.title, width / 2.0, titleY, width * 0.74, pal);
+    chapterLabel(cr, recipe.chapter, width / 2.0, height * 0.84, pal);
     frame(cr, width, height);
     const double s = width * 0.105;
     stamp(cr, width - s * 0.95, s * 0.95, s, pal, rng);

@@ -13,7 +13,7 @@ namespace content {
 namespace PostcardPainter {
 
 // The card as JPEG, `width` by `height` pixels.
-std::vector<std::uint8_t> paint(const PostcardSpec& spec, int width, int height);
+std::vector<std::uint8_t> paint(const PostcardRecipe& recipe, int width, int height);
 
 } // namespace PostcardPainter
 

@@ -15,12 +15,12 @@ namespace {
 
 constexpr LevelFileRole Roles[] = { LevelFileRole::Picture, LevelFileRole::Differences, LevelFileRole::Positions };
 
-PublishUnit levelUnit(LevelSpec spec, std::vector<std::string> paths)
+PublishUnit levelUnit(LevelRecipe recipe, std::vector<std::string> paths)
 {
     PublishUnit u;
     u.paths = std::move(paths);
     u.item.kind = ContentItem::Kind::LevelFile;
-    u.item.level = std::move(spec);
+    u.item.level = std::move(recipe);
     return u;
 }
 
