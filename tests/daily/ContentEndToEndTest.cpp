@@ -1,6 +1,7 @@
 // The real binary against nginx: a launch at a fixed date finds that day's challenge in its data folder
 // and the configuration in its store; an offline launch asks nobody and writes the defaults.
 #include "app/Game.h"
+#include "support/ProcessRun.h"
 #include "support/GameHarness.h"
 #include "support/NginxServer.h"
 
@@ -15,25 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ProcessRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-ProcessRun run(const std::string& command)
-{
-    ProcessRun r;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.output.append(buffer, n);
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 std::string readFile(const fs::path& file)
 {

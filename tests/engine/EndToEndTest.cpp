@@ -1,6 +1,7 @@
 // The real binary: scripted runs headless and in a real X window, the failures a script reports,
 // and the prefs subcommand.
 #include "support/GameHarness.h"
+#include "support/ProcessRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,25 +18,8 @@
 namespace spotdiff {
 namespace {
 
-struct ProcessRun {
-    int exitCode = -1;
-    std::string output; // stdout and stderr
-};
-
-ProcessRun run(const std::string& command)
-{
-    ProcessRun r;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.output.append(buffer, n);
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using test::ProcessRun;
+using test::run;
 
 struct Pixels {
     int width = 0, height = 0;

@@ -1,6 +1,7 @@
 // The game as a player gets it: `cmake --install` into a temporary prefix that is then moved
 // elsewhere, the installed game played headless, the files a desktop looks for, their validators,
 // and the window's icon under Xvfb.
+#include "support/ProcessRun.h"
 #include "support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,8 @@
 namespace spotdiff {
 namespace {
 
-struct ProcessRun {
-    int exitCode = -1;
-    std::string output; // stdout and stderr
-};
-
-ProcessRun run(const std::string& command)
-{
-    ProcessRun r;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.output.append(buffer, n);
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using test::ProcessRun;
+using test::run;
 
 bool haveCommand(const std::string& name) { return run("command -v " + name).exitCode == 0; }
 

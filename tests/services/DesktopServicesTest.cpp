@@ -2,6 +2,7 @@
 // analytics subcommand, the nightly reminder shown by a real notification service on a private
 // session bus, and the support mail handed to xdg-open's mail handler. Every process runs with
 // HOME and the XDG folders in the test's temporary folder.
+#include "support/ProcessRun.h"
 #include "ProgressFixture.h"
 
 #include "platform/Log.h"
@@ -136,24 +137,8 @@ private:
     std::string m_pending;
 };
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult runShell(const std::string& command)
-{
-    RunResult r;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return r;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        r.output.append(buffer, n);
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using RunResult = test::ProcessRun;
+inline RunResult runShell(const std::string& command) { return test::run(command); }
 
 class DesktopServices : public testing::Test {
 protected:
