@@ -1,5 +1,7 @@
 #include "platform/sdl/PictureDecoder.h"
 
+#include "platform/sdl/InflatedPngDecoder.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -226,7 +228,8 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, PictureHint hint, const
 }
 
 // ---------------------------------------------------------------------------------------------
-// PNG through libpng
+// PNG through libpng: what InflatedPngDecoder declines (palettes, 16 bits, interlacing, colour
+// keys, damage), decoded or refused with libpng's own words.
 // ---------------------------------------------------------------------------------------------
 
 struct PngInput {
@@ -415,8 +418,11 @@ Result<bool> PictureDecoder::decodeInto(const EncodedPicture& picture, std::uint
             return Result<bool>::failure("cannot decode JPEG '" + picture.file.string() + "': " + message);
         return Result<bool>::success(true);
     case EncodedPicture::Format::Png: {
-        std::vector<png_bytep> rows;
         bool opaque = true;
+        if (InflatedPngDecoder::decode(picture.bytes.data(), picture.bytes.size(), pixels, pitch, picture.width, picture.height,
+                                       opaque) == InflatedPngDecoder::Outcome::Decoded)
+            return Result<bool>::success(opaque);
+        std::vector<png_bytep> rows;
         if (!decodePng(picture.bytes, target, rows, opaque, message))
             return Result<bool>::failure("cannot decode PNG '" + picture.file.string() + "': " + message);
         return Result<bool>::success(opaque);
