@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -374,6 +375,68 @@ TEST_F(PictureDecoding, JpegsOfEveryColourSpaceDecodeToTheirColours)
     }
 }
 
+// A level's picture decodes in bands of rows on several threads, each passing over the rows above
+// its band: together they must be exactly the picture decoded whole, whatever rows they meet at (on
+// an MCU row or inside one, where the chroma of 4:2:0 is shared across the seam), and each band
+// writes only its own rows.
+TEST_F(PictureDecoding, JpegDecodedInBandsOfRowsIsThePictureDecodedWhole)
+{
+    constexpr int kW = 640, kH = 520;
+    struct Kind {
+        const char* name;
+        J_COLOR_SPACE space;
+        int components;
+    };
+    const Kind kinds[] = {{"colour 4:2:0", JCS_RGB, 3}, {"gray", JCS_GRAYSCALE, 1}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const std::filesystem::path file = m_dir / "large.jpg";
+        writeAll(file, encodeJpeg(kW, kH, k.space, k.components, [](int x, int y) {
+                     return std::array<std::uint8_t, 4> {static_cast<std::uint8_t>((x * 3 + y * 5) % 256),
+                                                         static_cast<std::uint8_t>((x * y) % 251),
+                                                         static_cast<std::uint8_t>(((x / 7) ^ (y / 5)) * 37), 0};
+                 }));
+        auto read = PictureDecoder::readFile(file);
+        ASSERT_TRUE(read.ok()) << read.error();
+        const EncodedPicture& picture = read.value();
+        auto whole = PictureDecoder::decodeFile(file);
+        ASSERT_TRUE(whole.ok()) << whole.error();
+        const std::vector<int> chosen = PictureDecoder::splitRows(picture);
+        EXPECT_GT(chosen.size(), 2u) << "a picture of a level's size is split";
+        EXPECT_EQ(chosen.front(), 0);
+        EXPECT_EQ(chosen.back(), kH);
+        EXPECT_TRUE(std::is_sorted(chosen.begin(), chosen.end()));
+        const std::vector<int> splits[] = {chosen, {0, 16, kH}, {0, 37, 301, kH}, {0, kH - 1, kH}};
+        for (const std::vector<int>& bands : splits) {
+            SCOPED_TRACE("bands ending at row " + std::to_string(bands[1]));
+            constexpr std::uint32_t kUntouched = 0x12345678u;
+            // Each band into a picture of its own, the rest of which it must leave alone.
+            std::vector<std::vector<std::uint32_t>> parts(bands.size() - 1,
+                                                          std::vector<std::uint32_t>(static_cast<size_t>(kW * kH), kUntouched));
+            for (size_t b = 0; b + 1 < bands.size(); ++b)
+                ASSERT_TRUE(PictureDecoder::decodeRowsInto(picture, parts[b].data(), kW * 4, bands[b], bands[b + 1]).ok());
+            int wrong = 0;
+            for (int y = 0; y < kH; ++y)
+                for (size_t b = 0; b + 1 < bands.size(); ++b)
+                    for (int x = 0; x < kW; ++x) {
+                        const size_t i = static_cast<size_t>(y * kW + x);
+                        const bool inBand = y >= bands[b] && y < bands[b + 1];
+                        if (parts[b][i] != (inBand ? whole.value().pixels[i] : kUntouched) && wrong++ == 0)
+                            ADD_FAILURE() << "first wrong pixel at (" << x << ", " << y << ") of the band from row " << bands[b];
+                    }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+    // Cut short, the part that ends the picture fails.
+    std::vector<char> bytes = readAll(m_dir / "large.jpg");
+    bytes.resize(bytes.size() * 3 / 4);
+    auto cut = PictureDecoder::readBytes({bytes.begin(), bytes.end()}, "cut.jpg");
+    ASSERT_TRUE(cut.ok());
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(kW * kH));
+    const std::vector<int> bands = PictureDecoder::splitRows(cut.value());
+    EXPECT_FALSE(PictureDecoder::decodeRowsInto(cut.value(), pixels.data(), kW * 4, bands[bands.size() - 2], kH).ok());
+}
+
 // The frame header's height and width of a JPEG written by libjpeg (baseline: SOF0).
 void setJpegSize(std::vector<char>& bytes, std::uint16_t width, std::uint16_t height)
 {
@@ -574,6 +637,15 @@ TEST_F(PictureDecoding, TextureOfAReleasedPictureShowsOnlyTheNextPicture)
     EXPECT_EQ(frameWith({pictureAgain, layerAgain}), both);
     backend.releaseTexture(pictureAgain);
     backend.releaseTexture(layerAgain);
+
+    // Textures made ahead for pictures of these sizes (zeroed, never shown) hold just the pictures
+    // later loaded into them.
+    backend.preparePictures({opaque, layer, m_dir / "missing.png"});
+    auto prepared = backend.loadPictures({opaque, layer});
+    ASSERT_TRUE(prepared[0].ok() && prepared[1].ok());
+    EXPECT_EQ(frameWith({prepared[0].value().id, prepared[1].value().id}), both);
+    for (auto& loaded : prepared)
+        backend.releaseTexture(loaded.value().id);
 
     // Pixels that fail to decode into a kept texture leave it clear, not showing the last picture.
     auto damaged = backend.loadPictures({opaque, bad});

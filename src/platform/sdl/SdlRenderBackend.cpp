@@ -172,7 +172,8 @@ Result<TextureInfo> SdlRenderBackend::loadPicture(const std::filesystem::path& f
 // decoder writes are ones the texture has already touched. The first file decodes on this thread.
 // Each other one decodes on a thread of its own and is not waited for: its texture is handed out
 // pending, and whatever first needs its pixels (its first draw, above all) waits for it there (see
-// settle). So the frame that shows a level draws everything up to the difference layer while the
+// settle). A large first JPEG is itself decoded in bands of rows, its lower bands on threads of
+// their own, and all of them are waited for here. So the frame that shows a level draws everything up to the difference layer while the
 // layer is still decoding. Decoding touches nothing but the bytes and the locked pixels; making,
 // unlocking and registering the textures stays on this thread.
 std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vector<std::filesystem::path>& files,
@@ -223,7 +224,23 @@ std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vecto
     for (size_t i = 0; i < loads.size(); ++i) {
         Load& load = loads[i];
         if (i == 0 && prepare(load, files[0])) {
-            Result<bool> decoded = PictureDecoder::decodeInto(*load.picture, load.pixels, load.pitch);
+            // A large JPEG's lower bands decode on threads of their own (see PictureDecoder::splitRows),
+            // the top one here; every band is waited for, so a fault in any fails the picture here.
+            const std::vector<int> bands = PictureDecoder::splitRows(*load.picture);
+            std::vector<std::future<Result<bool>>> lower;
+            for (size_t b = 1; b + 1 < bands.size(); ++b)
+                lower.push_back(std::async(std::launch::async, [picture = load.picture, pixels = load.pixels, pitch = load.pitch,
+                                                                from = bands[b], to = bands[b + 1]] {
+                    return PictureDecoder::decodeRowsInto(*picture, pixels, pitch, from, to);
+                }));
+            Result<bool> decoded = PictureDecoder::decodeRowsInto(*load.picture, load.pixels, load.pitch, 0, bands[1]);
+            for (auto& band : lower) {
+                Result<bool> banded = band.get();
+                if (decoded && !banded)
+                    decoded = std::move(banded);
+                else if (decoded)
+                    decoded = Result<bool>::success(decoded.value() && banded.value());
+            }
             SDL_UnlockTexture(load.texture);
             if (!decoded) {
                 SDL_DestroyTexture(load.texture);
@@ -291,6 +308,28 @@ void SdlRenderBackend::keepSpare(SDL_Texture* texture, int width, int height)
     });
     SDL_DestroyTexture(smallest->texture);
     m_spares.erase(smallest);
+}
+
+void SdlRenderBackend::preparePictures(const std::vector<std::filesystem::path>& files, PictureHint hint)
+{
+    std::vector<std::pair<int, int>> sizes;
+    for (const auto& file : files) {
+        auto read = PictureDecoder::readFile(file, hint);
+        if (!read)
+            continue;
+        const std::pair<int, int> size {read.value().width, read.value().height};
+        // A spare of this size already kept counts once for each file of that size.
+        const auto wanted = std::count(sizes.begin(), sizes.end(), size) + 1;
+        sizes.push_back(size);
+        const auto kept = std::count_if(m_spares.begin(), m_spares.end(),
+                                        [&](const Spare& s) { return s.width == size.first && s.height == size.second; });
+        if (kept >= wanted)
+            continue;
+        SDL_Texture* texture =
+            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.first, size.second);
+        if (texture)
+            keepSpare(texture, size.first, size.second);
+    }
 }
 
 Result<TextureInfo> SdlRenderBackend::textureFromPixels(const std::uint8_t* rgba, int width, int height)
