@@ -113,7 +113,8 @@ void EventPlay::OpenLevelEvent(const std::string& filename)
     m_level.currentEventTitle = EventsDownloader::Instance ? EventsDownloader::Instance->EventData.Title : "";
     m_level.leveltype = "Event";
     LogEvent("start", "Event_Started_" + filename);
-    m_level.loadLevel(-1);
+    if (Status loaded = m_level.loadLevel(-1); !loaded)
+        logError("event level " + filename + ": " + loaded.error());
 }
 
 void EventPlay::playEventAgain()

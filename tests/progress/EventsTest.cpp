@@ -221,11 +221,11 @@ TEST(EventOnTheMainMenu, StartAndRunningTestsFollowTheClock)
         const char* toStart; // the time-to-start text, when its parent shows
         const char* toEnd;
     } cases[] = {
-        {"2026-11-28T23:30", true, false, "2d 0h", "39d 0h"},  // two days and a half hour ahead
-        {"2026-11-30T23:01", true, true, nullptr, "37d 0h"},   // less than an hour ahead: started
-        {"2026-12-24T10:00", true, true, nullptr, "13d 14h"},  // running
-        {"2027-01-06T22:59", true, true, nullptr, "0d 1h"},    // the last hour it shows
-        {"2027-01-06T23:30", false, true, nullptr, nullptr},   // less than an hour left: not shown
+        {"2026-11-28T23:30", true, false, "2d 0h", "40d 0h"},  // two days and a half hour ahead
+        {"2026-11-30T23:01", true, true, nullptr, "38d 0h"},   // less than an hour ahead: started
+        {"2026-12-24T10:00", true, true, nullptr, "14d 14h"},  // running
+        {"2027-01-07T22:59", true, true, nullptr, "0d 1h"},    // the last hour of its last day shows
+        {"2027-01-07T23:30", false, true, nullptr, nullptr},   // less than an hour left: not shown
         {"2027-01-09T10:00", false, true, nullptr, nullptr},   // over
     };
     for (const Case& c : cases) {
@@ -292,7 +292,7 @@ TEST(EventOnTheMainMenu, TheDeveloperKeyCopiesTheDescription)
     h.key("E");
     h.frames(1);
     EXPECT_EQ(h.system().clipboard,
-              R"({"hasEvent":true,"Title":"Winter Lights","StartDate":"1_12_2026","EndDate":"7_1_2027","NumberOfChapters":3})");
+              R"({"hasEvent":true,"Title":"Winter Lights","StartDate":"1_12_2026","EndDate":"8_1_2027","NumberOfChapters":3})");
 }
 
 // ---- The events screen and its levels ----
