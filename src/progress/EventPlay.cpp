@@ -124,6 +124,15 @@ void EventPlay::playEventAgain()
         chapter->ResetLocks();
 }
 
+void EventPlay::eventLevelLeft()
+{
+    EventsDownloader* events = EventsDownloader::Instance;
+    if (!events || prefs::getInt(EventsDownloader::eventKey(events->EventData)) != keys::kSet)
+        return;
+    setShown(m_level.screens().MainMenu, true);
+    getEventsData();
+}
+
 void EventPlay::getEventsData()
 {
     Layout* layout = Layout::current();

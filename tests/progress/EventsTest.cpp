@@ -33,7 +33,7 @@ GameManager& gm() { return *GameManager::Instance; }
 // A canvas point on a play picture, given in the content's local units.
 Vec2 onPicture(GameObject* content, Vec2 local) { return content->localToWorld(local); }
 
-// The shipped event: "Winter Lights" from 1 December 2026 to the start of 7 January 2027.
+// The shipped event: "Winter Lights" from 1 December 2026 through 7 January 2027 (it ends at the start of the 8th).
 const std::string kPrefix = "Winter Lights,1_12_2026,";
 
 std::string levelName(int chapter, int level) { return kPrefix + "Chapter" + std::to_string(chapter) + "," + std::to_string(level); }
@@ -150,6 +150,8 @@ void playSelected(GameHarness& h)
     ASSERT_TRUE(h.isShown("LevelCompletePanelDailyChallenge"));
     ASSERT_TRUE(h.tap("btnNextDailyChallenge"));
     h.seconds(0.3f);
+    EXPECT_TRUE(h.isShown("EventsPanel")); // back where the level was chosen, not on the daily panel
+    EXPECT_FALSE(h.isShown("DailyChallengePanel"));
 }
 
 } // namespace
@@ -418,10 +420,14 @@ TEST(EventChapters, TheLastChapterCompletesTheEventOnceAcrossReplays)
     EXPECT_FALSE(lockShown(2));
     EXPECT_FALSE(lockShown(3));
     EXPECT_EQ(gm().currentEventName, levelName(3, 9));
+    EXPECT_TRUE(liveChildren(h.scene().findIncludingInactive("EventsInfoHolder")).empty());
     playSelected(h);
     EXPECT_EQ(h.prefs().getInt("CompletedEvents"), 1);
     EXPECT_EQ(h.prefs().getString("CompletedEventName_0"), "Winter Lights");
     EXPECT_EQ(h.prefs().getInt("Winter Lights,1_12_2026"), 5);
+    // Leaving the completion panel of the event's last level lists the event among the awards.
+    EXPECT_TRUE(h.isShown("MainMenu"));
+    EXPECT_EQ(liveChildren(h.scene().findIncludingInactive("EventsInfoHolder")).size(), 1u);
     EXPECT_FALSE(h.isShown("EventPlayButton"));
     EXPECT_TRUE(h.isShown("EventPlayAginButton"));
 
@@ -456,6 +462,17 @@ TEST(EventChapters, TheLastChapterCompletesTheEventOnceAcrossReplays)
     EXPECT_FALSE(h.isShown("NoAwardIcon"));
     EXPECT_TRUE(h.isShown("Postcard3"));
     EXPECT_FALSE(h.isShown("Postcard1")); // not cached
+}
+
+TEST(EventChapters, ALaunchListsTheCompletedEvents)
+{
+    GameHarness h(online("2026-12-24T10:00", {{"CompletedEvents", 2},
+                                               {"CompletedEventName_0", "Autumn Harvest"},
+                                               {"CompletedEventName_1", "Starry Nights"}}));
+    auto rows = liveChildren(h.scene().findIncludingInactive("EventsInfoHolder"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->findDescendant("TitleText")->text()->text(), "Autumn Harvest");
+    EXPECT_EQ(rows[1]->findDescendant("TitleText")->text()->text(), "Starry Nights");
 }
 
 TEST(EventChapters, FailuresCountTowardTheEventInterstitialAndRestartTheSameLevel)
