@@ -1,7 +1,8 @@
 #!/bin/sh
 # CPU of the game over 10 s while it sits idle, in a real window under Xvfb: on the level grid and
-# on an open level nobody touches, and on the tutorial's level, whose pointing hand moves on purpose (the main
-# menu's animations are left out: they move).
+# on open levels nobody touches (level 1 from the grid, level 2 once level 1 is done), and in the tutorial
+# (level 1 from the settings, with its pointing hands, which move on purpose). The main menu's animations
+# are left out: they move.
 # Reads utime+stime of /proc/PID/stat before and after; prints the share of one core.
 # Usage: bench/idle/idle_cpu.sh [GAME_BINARY]   (default: build/src/app/spotdiff)
 set -eu
@@ -36,7 +37,8 @@ measure() { # NAME SCRIPT_LINES...
 
 seed=
 measure level-grid 'wait 5.1' 'tap btnPlay' 'wait 2'
-measure tutorial 'wait 5.1' 'tap btnPlay' 'wait 2' 'tap btnLevel1' 'wait 2'
+measure level-1 'wait 5.1' 'tap btnPlay' 'wait 2' 'tap btnLevel1' 'wait 2'
+measure tutorial 'wait 5.1' 'tap btnSettingsMain' 'wait 0.8' 'tap btnTutorial' 'wait 2'
 # Level 1 done, level 2 open: a level without the tutorial's pointing hand.
 seed='LevelLocked_1 LevelLocked_2 LevelCompleted_1'
 measure idle-level 'wait 5.1' 'tap btnPlay' 'wait 2' 'tap btnLevel2' 'wait 2'
