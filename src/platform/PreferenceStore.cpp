@@ -773,6 +773,7 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
         return fail(error);
     }
     m_needStamp = false;
+    ++m_commits;
     for (auto& [key, sum] : sums)
         m_mirror.insert_or_assign(key, Value(sum));
     if (m_ackLog >= 0)
@@ -823,8 +824,10 @@ void PreferenceStore::writeStampAlone() {
         StatementUse base(stampBase), token(stampToken);
         ok = sqlite3_step(stampBase) == SQLITE_DONE && sqlite3_step(stampToken) == SQLITE_DONE;
     }
-    if (ok && exec("COMMIT"))
+    if (ok && exec("COMMIT")) {
         m_needStamp = false;
+        ++m_commits;
+    }
     else
         exec("ROLLBACK");
 }

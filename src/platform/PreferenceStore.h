@@ -121,6 +121,8 @@ public:
     // Writes what is queued now, waiting up to the busy timeout.
     Status flush();
     std::size_t queuedWrites() const { return m_queue.size(); }
+    // How many write transactions this object has committed (each one a synced commit).
+    int commits() const { return m_commits; }
     // Whether queued writes have failed for longer than the give-up time and are not saved yet.
     bool saveFailed() const { return m_saveFailed; }
     // Runs once, the first time saveFailed() turns true, with the log's description of the failure.
@@ -187,6 +189,7 @@ private:
     std::vector<Write> m_queue;
     int m_transactionDepth = 0;
     int m_walPages = 0;
+    int m_commits = 0;
     bool m_needStamp = false;
     bool m_writable = false;
     bool m_sharedMemory = true; // false while the WAL index is kept in memory (exclusive locking, a full disk)
