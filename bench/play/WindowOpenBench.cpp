@@ -6,13 +6,13 @@
 //         make); every sample is a process of its own.
 //   warm: reopening the level from the level list in the same process.
 // Against the decode floor, measured in the same processes right after each open: the level's JPEG
-// and difference-layer PNG read and decoded into 32-bit pixels on two threads side by side, by the
-// fastest decoders here (libjpeg-turbo; for the PNG the faster of libpng and a libdeflate inflate).
-// x_floor = open / floor, for the built-in level and for the same files as a downloaded level.
-// Beside the floor's decoders, the game's own PNG decoder on the same layer ("game png": the file
-// read and decoded into pixels already mapped, as the game decodes into a kept texture), and the
-// floor again with that decoder for the PNG ("floor/game png", x_game = open / that floor): once the
-// game's PNG decoder is the fastest here, that floor is the JPEG's decode alone.
+// and difference-layer PNG read and decoded into 32-bit pixels on two threads side by side, one
+// thread a file, each by the fastest decoder here for it. Every candidate is timed alone first: for
+// the JPEG libjpeg-turbo and the game's own decoder on one thread; for the PNG libpng, a libdeflate
+// inflate and the game's own decoder (the file read and decoded into pixels already mapped, as the
+// game decodes into a kept texture). x_floor = open / floor, for the built-in level and for the
+// same files as a downloaded level. Beside it the floor of outside decoders alone ("ext floor":
+// libjpeg-turbo and the faster of libpng and libdeflate), x_ext = open / that floor.
 //
 // Usage: bench_open_window [--processes N] [--reopens N]
 #include "support/GameHarness.h"
@@ -214,57 +214,80 @@ struct LevelFiles {
 };
 
 struct Floor {
-    double twoThreads = 0; // both decodes side by side, until the later has finished
-    double jpeg = 0, pngLibpng = 0, pngLibdeflate = 0;
-    double gamePng = 0;           // PictureDecoder on the same file, alone
-    double twoThreadsGamePng = 0; // the floor with PictureDecoder for the PNG
+    double strict = 0;   // the fastest decoder of each file, both side by side, until the later has finished
+    double external = 0; // the same with libjpeg-turbo and the faster of libpng and libdeflate
+    double jpeg = 0, gameJpeg = 0;                 // libjpeg-turbo, PictureDecoder (one thread), alone
+    double pngLibpng = 0, pngLibdeflate = 0, gamePng = 0; // libpng, libdeflate, PictureDecoder, alone
 };
 
-// Each decoder timed once alone (for the report), then the floor: the JPEG and the faster PNG
-// decoder side by side. All into buffers already in memory, with the files in the page cache.
+// The game's decoder on one thread: the file read and decoded whole into pixels already mapped.
+bool decodeGame(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels)
+{
+    auto read = PictureDecoder::readFile(file);
+    if (!read.ok() || read.value().width <= 0)
+        return false;
+    const size_t size = static_cast<size_t>(read.value().width) * static_cast<size_t>(read.value().height);
+    if (pixels.size() < size)
+        pixels.resize(size);
+    return PictureDecoder::decodeInto(read.value(), pixels.data(), read.value().width * 4).ok();
+}
+
+template <typename DecodeFirst, typename DecodeSecond>
+double sideBySide(DecodeFirst first, DecodeSecond second)
+{
+    const auto start = Clock::now();
+    std::thread other(second);
+    first();
+    other.join();
+    return msSince(start);
+}
+
+// Each decoder timed once alone, then the floors: for each file the fastest decoder of the set, both
+// side by side. All into buffers already in memory, with the files in the page cache.
 Floor measureFloor(const LevelFiles& files)
 {
     Floor floor;
     std::vector<std::uint32_t> picture, differences;
     decodeJpeg(files.picture, picture); // every buffer mapped and the files cached before timing
     decodePngLibpng(files.differences, differences);
-    auto start = Clock::now();
-    decodeJpeg(files.picture, picture);
-    floor.jpeg = msSince(start);
-    start = Clock::now();
-    decodePngLibpng(files.differences, differences);
-    floor.pngLibpng = msSince(start);
-    start = Clock::now();
-    const bool deflateOk = decodePngLibdeflate(files.differences, differences);
-    floor.pngLibdeflate = deflateOk ? msSince(start) : 0;
-    const bool useDeflate = deflateOk && floor.pngLibdeflate < floor.pngLibpng;
-    start = Clock::now();
-    if (auto read = PictureDecoder::readFile(files.differences); read.ok() && read.value().width > 0) {
-        differences.resize(static_cast<size_t>(read.value().width) * static_cast<size_t>(read.value().height));
-        if (PictureDecoder::decodeInto(read.value(), differences.data(), read.value().width * 4).ok())
-            floor.gamePng = msSince(start);
-    }
+    auto timed = [](auto decode) {
+        const auto start = Clock::now();
+        return decode() ? msSince(start) : 0.0;
+    };
+    floor.jpeg = timed([&] { return decodeJpeg(files.picture, picture); });
+    floor.gameJpeg = timed([&] { return decodeGame(files.picture, picture); });
+    floor.pngLibpng = timed([&] { return decodePngLibpng(files.differences, differences); });
+    floor.pngLibdeflate = timed([&] { return decodePngLibdeflate(files.differences, differences); });
+    floor.gamePng = timed([&] { return decodeGame(files.differences, differences); });
 
-    start = Clock::now();
-    std::thread second([&] {
-        if (useDeflate)
+    // A decoder that failed (0) is never the fastest.
+    auto faster = [](double a, double b) { return a > 0 && (b <= 0 || a < b); };
+    const bool deflateOverLibpng = faster(floor.pngLibdeflate, floor.pngLibpng);
+    auto externalPng = [&] {
+        if (deflateOverLibpng)
             decodePngLibdeflate(files.differences, differences);
         else
             decodePngLibpng(files.differences, differences);
-    });
-    decodeJpeg(files.picture, picture);
-    second.join();
-    floor.twoThreads = msSince(start);
+    };
+    auto externalJpeg = [&] { decodeJpeg(files.picture, picture); };
+    floor.external = sideBySide(externalJpeg, externalPng);
 
-    start = Clock::now();
-    std::thread game([&] {
-        if (auto read = PictureDecoder::readFile(files.differences);
-            read.ok() && differences.size() >= static_cast<size_t>(read.value().width) * static_cast<size_t>(read.value().height))
-            (void)PictureDecoder::decodeInto(read.value(), differences.data(), read.value().width * 4);
-    });
-    decodeJpeg(files.picture, picture);
-    game.join();
-    floor.twoThreadsGamePng = msSince(start);
+    const double bestExternalPng = deflateOverLibpng ? floor.pngLibdeflate : floor.pngLibpng;
+    const bool gamePngFastest = faster(floor.gamePng, bestExternalPng);
+    const bool gameJpegFastest = faster(floor.gameJpeg, floor.jpeg);
+    floor.strict = sideBySide(
+        [&] {
+            if (gameJpegFastest)
+                decodeGame(files.picture, picture);
+            else
+                externalJpeg();
+        },
+        [&] {
+            if (gamePngFastest)
+                decodeGame(files.differences, differences);
+            else
+                externalPng();
+        });
     return floor;
 }
 
@@ -352,8 +375,8 @@ int runProcess(bool fileLevel, int reopens)
         }
         h.frames(30); // the opening's settling, as a player would see it, before the floor is timed
         const Floor floor = measureFloor(files);
-        std::printf("%s %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", i == 0 ? "cold" : "warm", open, floor.twoThreads, floor.jpeg,
-                    floor.pngLibpng, floor.pngLibdeflate, floor.gamePng, floor.twoThreadsGamePng);
+        std::printf("%s %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", i == 0 ? "cold" : "warm", open, floor.strict,
+                    floor.external, floor.jpeg, floor.gameJpeg, floor.pngLibpng, floor.pngLibdeflate, floor.gamePng);
     }
     std::fflush(stdout);
     return 0;
@@ -364,7 +387,7 @@ int runProcess(bool fileLevel, int reopens)
 // =============================================================================================
 
 struct Sample {
-    double open, floor, jpeg, libpng, libdeflate, gamePng, floorGamePng;
+    double open, floor, external, jpeg, gameJpeg, libpng, libdeflate, gamePng;
 };
 
 double median(std::vector<double> v)
@@ -377,24 +400,24 @@ double median(std::vector<double> v)
 
 void report(const char* name, const std::vector<Sample>& samples)
 {
-    std::vector<double> open, floor, ratio, jpeg, libpng, libdeflate, gamePng, floorGamePng, ratioGamePng;
-    for (const Sample& s : samples) {
+    auto medianOf = [&](auto field) {
+        std::vector<double> v;
+        for (const Sample& s : samples)
+            v.push_back(field(s));
+        return median(v);
+    };
+    std::vector<double> open;
+    for (const Sample& s : samples)
         open.push_back(s.open);
-        floor.push_back(s.floor);
-        ratio.push_back(s.open / s.floor);
-        jpeg.push_back(s.jpeg);
-        libpng.push_back(s.libpng);
-        libdeflate.push_back(s.libdeflate);
-        gamePng.push_back(s.gamePng);
-        floorGamePng.push_back(s.floorGamePng);
-        ratioGamePng.push_back(s.open / s.floorGamePng);
-    }
     const auto [lo, hi] = std::minmax_element(open.begin(), open.end());
-    std::printf("%-14s %3zu  open %7.2f ms (%6.2f..%6.2f)  floor %6.2f ms  x_floor %5.2f   jpeg %5.2f  png libpng %5.2f "
-                "libdeflate %5.2f  game png %5.2f  floor/game png %5.2f ms  x_game %5.2f\n",
-                name, samples.size(), median(open), samples.empty() ? 0 : *lo, samples.empty() ? 0 : *hi, median(floor),
-                median(ratio), median(jpeg), median(libpng), median(libdeflate), median(gamePng), median(floorGamePng),
-                median(ratioGamePng));
+    std::printf("%-14s %3zu  open %6.2f ms (%5.2f..%5.2f)  floor %5.2f ms  x_floor %4.2f   ext floor %5.2f ms  x_ext %4.2f"
+                "   jpeg %4.2f game %4.2f  png libpng %5.2f libdeflate %4.2f game %4.2f\n",
+                name, samples.size(), median(open), samples.empty() ? 0 : *lo, samples.empty() ? 0 : *hi,
+                medianOf([](const Sample& s) { return s.floor; }), medianOf([](const Sample& s) { return s.open / s.floor; }),
+                medianOf([](const Sample& s) { return s.external; }),
+                medianOf([](const Sample& s) { return s.open / s.external; }), medianOf([](const Sample& s) { return s.jpeg; }),
+                medianOf([](const Sample& s) { return s.gameJpeg; }), medianOf([](const Sample& s) { return s.libpng; }),
+                medianOf([](const Sample& s) { return s.libdeflate; }), medianOf([](const Sample& s) { return s.gamePng; }));
 }
 
 int runAll(const char* self, int processes, int reopens)
@@ -418,8 +441,8 @@ int runAll(const char* self, int processes, int reopens)
             FILE* in = fdopen(fds[0], "r");
             char kind[8];
             Sample s {};
-            while (std::fscanf(in, "%7s %lf %lf %lf %lf %lf %lf %lf", kind, &s.open, &s.floor, &s.jpeg, &s.libpng, &s.libdeflate,
-                               &s.gamePng, &s.floorGamePng) == 8)
+            while (std::fscanf(in, "%7s %lf %lf %lf %lf %lf %lf %lf %lf", kind, &s.open, &s.floor, &s.external, &s.jpeg,
+                               &s.gameJpeg, &s.libpng, &s.libdeflate, &s.gamePng) == 9)
                 (std::strcmp(kind, "cold") == 0 ? cold : warm).push_back(s);
             std::fclose(in);
             int status = 0;
