@@ -110,6 +110,10 @@ public:
         (void)files;
         (void)hint;
     }
+    // Makes ready, ahead of time, what drawing a picture scaled into this rect of the canvas will need
+    // (a back end that stretches pictures through memory of its own may make it now), so that the
+    // frame that first draws one there does not pay for it.
+    virtual void preparePictureDraw(const Rect& canvas) { (void)canvas; }
     virtual Result<TextureInfo> textureFromPixels(const std::uint8_t* rgba, int width, int height) = 0;
     virtual TextureInfo renderText(const TextSpec& spec) = 0;
     virtual void releaseTexture(TextureId id) = 0;

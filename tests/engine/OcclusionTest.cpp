@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace spotdiff {
@@ -366,6 +367,37 @@ TEST_P(Occlusion, FrameWithShortcutsMatchesThePlainDrawPixelForPixel)
         EXPECT_EQ(differing, 0u) << "first at (" << first % static_cast<size_t>(width) << ", "
                                  << first / static_cast<size_t>(width) << "): culled " << std::hex << culled[first]
                                  << ", plain " << plain[first];
+    }
+}
+
+// The splash prepares the game screen's picture rect: the first frame that stretches the picture and
+// its layer there makes no scratch of its own, nor does a smaller stretch after it; a larger one does.
+// Every frame still matches the plain draw.
+TEST_P(Occlusion, PreparedPictureDrawLeavesTheFrameNoScratchToMake)
+{
+    const struct {
+        const char* scene;
+        int madeScratches;
+    } steps[] = {{"GameScreen", 0}, {"HalfTransparentPictureOverPanel", 0}, {"FadedLayerOverEverything", 1}};
+    m_sdl->preparePictureDraw({20, 190, 1040, 730}); // the GameScreen case's picture
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.scene);
+        auto found = std::find_if(sceneCases().begin(), sceneCases().end(),
+                                  [&](const SceneCase& c) { return std::string(c.name) == step.scene; });
+        ASSERT_NE(found, sceneCases().end());
+        std::vector<DrawCommand> commands;
+        found->build(commands, m_textures);
+        m_sdl->setOcclusion(SdlRenderBackend::Occlusion::Cull);
+        m_sdl->setStretching(SdlRenderBackend::Stretching::Shared);
+        auto shared = frame(commands, "shared.png");
+        const SdlRenderBackend::FrameStats stats = m_sdl->lastFrameStats();
+        EXPECT_EQ(stats.stretches, found->stretches);
+        EXPECT_EQ(stats.madeScratches, step.madeScratches);
+        m_sdl->setOcclusion(SdlRenderBackend::Occlusion::DrawAll);
+        m_sdl->setStretching(SdlRenderBackend::Stretching::Direct);
+        auto plain = frame(commands, "plain.png");
+        ASSERT_FALSE(shared.empty());
+        EXPECT_TRUE(shared == plain);
     }
 }
 

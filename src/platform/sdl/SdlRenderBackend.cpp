@@ -765,17 +765,8 @@ bool SdlRenderBackend::beginStretch(StretchJob& job)
     SDL_RenderFlush(m_renderer);
     scratch.valid = false;
     scratch.prepared = false;
-    if (!scratch.texture || scratch.width != job.key.width || scratch.height != job.key.height) {
-        if (scratch.texture)
-            SDL_DestroyTexture(scratch.texture);
-        scratch.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, job.key.width,
-                                            job.key.height);
-        scratch.width = scratch.texture ? job.key.width : 0;
-        scratch.height = scratch.texture ? job.key.height : 0;
-        if (!scratch.texture)
-            return false;
-        SDL_SetTextureScaleMode(scratch.texture, SDL_ScaleModeNearest);
-    }
+    if (!fitScratch(scratch, job.key.width, job.key.height))
+        return false;
     void* sourcePixels = nullptr;
     int sourcePitch = 0;
     if (SDL_LockTexture(job.entry->texture, nullptr, &sourcePixels, &sourcePitch) != 0)
@@ -789,6 +780,39 @@ bool SdlRenderBackend::beginStretch(StretchJob& job)
     job.to = SDL_CreateRGBSurfaceWithFormatFrom(job.scratchPixels, job.key.width, job.key.height, 32, job.scratchPitch,
                                                 SDL_PIXELFORMAT_ARGB8888);
     return true;
+}
+
+bool SdlRenderBackend::fitScratch(Scratch& scratch, int width, int height)
+{
+    if (scratch.texture && scratch.width >= width && scratch.height >= height)
+        return true;
+    if (scratch.texture)
+        SDL_DestroyTexture(scratch.texture);
+    scratch.valid = scratch.prepared = false;
+    ++m_stats.madeScratches;
+    scratch.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    scratch.width = scratch.texture ? width : 0;
+    scratch.height = scratch.texture ? height : 0;
+    if (!scratch.texture)
+        return false;
+    SDL_SetTextureScaleMode(scratch.texture, SDL_ScaleModeNearest);
+    return true;
+}
+
+void SdlRenderBackend::preparePictureDraw(const Rect& canvas)
+{
+    if (m_stretching != Stretching::Shared || !m_software)
+        return;
+    refreshGeometry();
+    const Rect p = m_box.toPixels(canvas);
+    const SDL_Rect target = snap(p.x, p.y, p.x + p.w, p.y + p.h);
+    // What stretchKey would refuse is drawn straight and needs no scratch.
+    if (target.w * target.h < kMinStretchArea || target.w > m_box.outputWidth || target.h > m_box.outputHeight)
+        return;
+    const int width = std::min(target.w + kScratchSlack, m_box.outputWidth);
+    const int height = std::min(target.h + kScratchSlack, m_box.outputHeight);
+    for (Scratch& scratch : m_scratch)
+        (void)fitScratch(scratch, width, height);
 }
 
 void SdlRenderBackend::runStretch(StretchJob& job)

@@ -35,6 +35,7 @@ public:
     // Makes a texture of each file's size as a spare, unless a spare of that size is kept already for
     // it: SDL makes and zeroes new textures, 2 ms for a level's picture, off the frame that opens it.
     void preparePictures(const std::vector<std::filesystem::path>& files, PictureHint hint) override;
+    void preparePictureDraw(const Rect& canvas) override;
     Result<TextureInfo> textureFromPixels(const std::uint8_t* rgba, int width, int height) override;
     TextureInfo renderText(const TextSpec& spec) override;
     void releaseTexture(TextureId id) override;
@@ -70,6 +71,7 @@ public:
         int splitFills = 0;      // times a fill was cut around a later opaque draw
         int stretches = 0;       // big pictures stretched into a scratch texture
         int sharedStretches = 0; // draws served by a stretch made earlier in the frame
+        int madeScratches = 0;   // scratch textures made (or made larger) for the frame's stretches
     };
     const FrameStats& lastFrameStats() const { return m_stats; }
 
@@ -163,6 +165,12 @@ private:
         std::vector<SDL_Rect> visible; // bands of the stretch that hold any pixel with alpha
     };
     static constexpr int kMinStretchArea = 256 * 256;
+    // Extra pixels a prepared scratch gets on each axis, so that the rounding of the rect it is
+    // prepared for does not make the first stretch into it make a new one.
+    static constexpr int kScratchSlack = 2;
+    // Makes the scratch at least width x height (a larger one serves a smaller stretch from its top
+    // left corner, so a smaller picture drawn in between does not make the next large one pay again).
+    bool fitScratch(Scratch& scratch, int width, int height);
     static constexpr int kBandRows = 8;
     // The stretch a texture command needs when drawn through a scratch; false when it draws directly.
     bool stretchKey(const DrawCommand& command, const Affine& toPixels, StretchKey& key, bool& opaqueDraw) const;
