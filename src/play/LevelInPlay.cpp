@@ -139,11 +139,23 @@ Task LevelInPlay::prepareFirstOpen()
     RenderBackend* render = Services::get().render;
     if (!render)
         co_return;
+    GameScreens& s = m_screens;
     if (const InternalLevels* table = InternalLevels::Instance; table && !table->levels.empty())
         render->preparePictures({table->levels.front().ImageOrg, table->levels.front().ImageDifference});
+    if (s.Picture1Content)
+        render->preparePictureDraw(s.Picture1Content->worldBounds());
     co_await NextFrame {};
-    if (m_screens.GameplayPanel)
-        SceneRenderer::prepareTexts(*m_screens.GameplayPanel, *render);
+    if (s.GameplayPanel)
+        SceneRenderer::prepareTexts(*s.GameplayPanel, *render);
+    // The hearts are made from their template at each open, so their face is not among the screen's
+    // texts yet (opening a face at a new size is most of a first text's cost): one is made here,
+    // under a holder that is never shown nor started, has its texts made, and goes with the holder.
+    if (Layout* layout = Layout::current(); layout && s.HeartsPrefab && s.HeartsParent) {
+        GameObject& holder = s.HeartsParent->addChild("HeartTextsAhead", Activation::Deferred);
+        holder.setActive(false);
+        SceneRenderer::prepareTexts(layout->instantiate(*s.HeartsPrefab, holder), *render);
+        holder.destroy();
+    }
 }
 
 Status LevelInPlay::loadLevel(int levelNumber)
