@@ -79,10 +79,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
+    // As the game makes it: bodies are checked while they arrive.
     std::unique_ptr<ContentDownloads> downloads(const std::string& base)
     {
-        return std::make_unique<ContentDownloads>(std::make_unique<HttpContentSource>(http, base), reachable, dir,
-                                                  validateContentFile);
+        auto content = std::make_unique<ContentDownloads>(std::make_unique<HttpContentSource>(http, base), reachable,
+                                                          dir, validateContentFile);
+        content->setBodyCheck(makeContentBodyCheck);
+        return content;
     }
     // Polls as the frame loop would until nothing is in flight.
     void drive(ContentDownloads& content, std::chrono::seconds limit = 30s)
@@ -166,6 +169,12 @@ TEST_F(ContentServer, NoFailureLeavesAFileOrTouchesAnythingElse)
     test::Route huge {200, std::string(9u << 20, 'x')};
     huge.sendLength = false;
     faults.route("/huge-unannounced.jpg", huge);
+    std::string damaged = picture;
+    damaged.replace(damaged.size() / 2, 2, "\xFF\xD9"); // an end marker amid the coded data
+    faults.route("/damaged.jpg", {200, damaged, -1, 1ms});
+    test::Route damagedUnannounced {200, damaged, -1, 1ms};
+    damagedUnannounced.sendLength = false;
+    faults.route("/damaged-unannounced.jpg", damagedUnannounced);
 
     struct Case {
         const char* name;
@@ -189,6 +198,8 @@ TEST_F(ContentServer, NoFailureLeavesAFileOrTouchesAnythingElse)
         {"stall", false, "stall.jpg", "h.jpg", "Timeout"},
         {"trickle", false, "trickle.jpg", "i.jpg", "Timeout"},
         {"large body with no length", false, "huge-unannounced.jpg", "j.jpg", "larger than"},
+        {"damaged amid the body, in pieces", false, "damaged.jpg", "k.jpg", "Corrupt JPEG data"},
+        {"damaged amid a body with no length", false, "damaged-unannounced.jpg", "l.jpg", "Corrupt JPEG data"},
     };
     std::ofstream(dir / "prefs.sqlite") << "the player's store";
     std::ofstream(dir / "7_Mar_2027.jpg") << "a cached day";
@@ -213,6 +224,27 @@ TEST_F(ContentServer, NoFailureLeavesAFileOrTouchesAnythingElse)
     }
     EXPECT_EQ(snapshot(dir), before);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << "the stall and the trickle were cut off";
+}
+
+TEST_F(ContentServer, PicturesHeardInPiecesCountOnceWholeAndReplaceAnOldCopy)
+{
+    test::TestHttpServer paced;
+    const std::string picture = readFile(*s_tree / "DailyChallenges/Original/7_Mar_2027.jpg");
+    const std::string layer = readFile(*s_tree / "DailyChallenges/Differences/7_Mar_2027.png");
+    paced.route("/a.jpg", {200, picture, -1, 1ms});
+    test::Route unannounced {200, layer, -1, 1ms};
+    unannounced.sendLength = false;
+    paced.route("/b.png", unannounced);
+    std::ofstream(dir / "a.jpg") << "an old copy";
+    auto content = downloads(paced.baseUrl());
+    auto a = content->fetch("a.jpg", "a.jpg");
+    auto b = content->fetch("b.png", "b.png");
+    drive(*content);
+    ASSERT_TRUE(a->succeeded()) << a->error();
+    ASSERT_TRUE(b->succeeded()) << b->error();
+    EXPECT_TRUE(readFile(dir / "a.jpg") == picture);
+    EXPECT_TRUE(readFile(dir / "b.png") == layer);
+    EXPECT_EQ(snapshot(dir).size(), 2u) << "no temporary file is left";
 }
 
 TEST_F(ContentServer, ANameThatLeavesTheFolderIsRefusedWithoutAsking)
