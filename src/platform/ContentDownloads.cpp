@@ -365,19 +365,19 @@ void ContentDownloads::checkWork(const std::shared_ptr<Job>& job)
 
 void ContentDownloads::syncWork(Job& j)
 {
-    bool sync = false;
+    bool unsynced = false;
     {
         std::lock_guard lock(j.mutex);
         if (j.dropped)
             return;
-        sync = !j.syncDone;
-        if (sync && j.file < 0 && j.landed)
+        unsynced = !j.syncDone;
+        if (unsynced && j.file < 0 && j.landed)
             j.file = ::open(j.staging.c_str(), O_RDONLY | O_CLOEXEC); // nothing was heard
     }
-    if (sync) {
+    if (unsynced) {
         struct stat before {};
         // What the file held when the sync began is what it covers.
-        if (j.file >= 0 && ::fstat(j.file, &before) == 0 && ::fsync(j.file) == 0) {
+        if (j.file >= 0 && ::fstat(j.file, &before) == 0 && sync(j.file)) {
             j.synced = static_cast<std::uint64_t>(before.st_size);
             j.syncedAt = std::chrono::steady_clock::now();
         }
@@ -402,8 +402,10 @@ bool ContentDownloads::syncFile(Job& j)
     if (j.file >= 0)
         ::close(j.file);
     j.file = ::open(j.staging.c_str(), O_RDONLY | O_CLOEXEC);
-    return j.file >= 0 && ::fsync(j.file) == 0;
+    return j.file >= 0 && sync(j.file);
 }
+
+bool ContentDownloads::sync(int fd) const { return m_fileSync ? m_fileSync(fd) : ::fsync(fd) == 0; }
 
 void ContentDownloads::finishJob(Job& j)
 {

@@ -96,6 +96,10 @@ public:
     // Bodies that a source hands over as they arrive are checked by these as they come (before the
     // first fetch).
     void setBodyCheck(BodyCheckMaker maker) { m_bodyCheck = std::move(maker); }
+    // How a file is synced before its rename (fsync; a test puts a failing disk in its place). True
+    // when its data and size are on the disk. Worker threads.
+    using FileSync = std::function<bool(int fd)>;
+    void setFileSync(FileSync sync) { m_fileSync = std::move(sync); }
 
     // Starts fetching the content path into dataDir / fileName, replacing what is there once the new
     // file is whole and checked. Fails at once (a finished fetch) when unreachable, without a source, or
@@ -194,7 +198,8 @@ private:
     void finishJob(Job& job);
     void report(std::vector<Checked> checked);
     // Syncs the file under its staging name.
-    static bool syncFile(Job& job);
+    bool syncFile(Job& job);
+    bool sync(int fd) const;
     // Syncs the folder after a rename into it, once for all renames that land together, and reports
     // them. Syncer threads.
     void syncRenamed(Checked renamed);
@@ -205,6 +210,7 @@ private:
     std::filesystem::path m_dataDir;
     Validator m_validator;
     BodyCheckMaker m_bodyCheck;
+    FileSync m_fileSync;
     std::uint64_t m_counter = 0;
     bool m_wasReachable = true; // for logging changes
     std::map<std::uint64_t, std::shared_ptr<ContentFetch>> m_fetches; // by source request id

@@ -17,7 +17,10 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <mutex>
 #include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace spotdiff {
 namespace {
@@ -245,6 +248,61 @@ TEST_F(ContentServer, PicturesHeardInPiecesCountOnceWholeAndReplaceAnOldCopy)
     EXPECT_TRUE(readFile(dir / "a.jpg") == picture);
     EXPECT_TRUE(readFile(dir / "b.png") == layer);
     EXPECT_EQ(snapshot(dir).size(), 2u) << "no temporary file is left";
+}
+
+TEST_F(ContentServer, AFileCountsOnlyOnceASyncOfAllOfItSucceeded)
+{
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"DailyChallenges/Original/7_Mar_2027.jpg", "7_Mar_2027.jpg"},
+        {"DailyChallenges/Differences/7_Mar_2027.png", "7_Mar_2027.png"},
+        {"DailyChallenges/Positions/7_Mar_2027.json", "7_Mar_2027.json"},
+    };
+    // Syncs by file: a disk that never syncs, and one whose first sync of each file fails (the one
+    // made while the body arrives), so that only the sync before the rename can make it count.
+    std::mutex mutex;
+    std::map<ino_t, int> syncs;
+    auto count = [&](int fd) {
+        struct stat st {};
+        ::fstat(fd, &st);
+        std::lock_guard lock(mutex);
+        return ++syncs[st.st_ino];
+    };
+    struct Case {
+        const char* name;
+        ContentDownloads::FileSync sync;
+        bool counts;
+    } cases[] = {
+        {"every sync fails", [&](int fd) { return count(fd) < 0; }, false},
+        {"the first sync of each file fails", [&](int fd) { return count(fd) > 1 && ::fsync(fd) == 0; }, true},
+    };
+    std::ofstream(dir / "7_Mar_2027.jpg") << "a cached day";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        syncs.clear();
+        const auto before = snapshot(dir);
+        auto content = downloads(s_nginx->baseUrl());
+        content->setFileSync(c.sync);
+        std::vector<std::shared_ptr<ContentFetch>> fetches;
+        for (auto& [path, name] : files)
+            fetches.push_back(content->fetch(path, name));
+        drive(*content);
+        for (size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i].first);
+            ASSERT_TRUE(fetches[i]->finished());
+            EXPECT_EQ(fetches[i]->succeeded(), c.counts) << fetches[i]->error();
+            if (c.counts)
+                EXPECT_TRUE(readFile(dir / files[i].second) == readFile(*s_tree / files[i].first));
+            else
+                EXPECT_NE(fetches[i]->error().find("cannot sync"), std::string::npos) << fetches[i]->error();
+        }
+        if (!c.counts)
+            EXPECT_EQ(snapshot(dir), before) << "nothing is left or replaced";
+        else
+            EXPECT_EQ(snapshot(dir).size(), files.size()) << "no temporary file is left";
+        EXPECT_EQ(syncs.size(), files.size());
+        for (auto [inode, times] : syncs)
+            EXPECT_GE(times, 2) << "synced while arriving, and again before the rename";
+    }
 }
 
 TEST_F(ContentServer, ANameThatLeavesTheFolderIsRefusedWithoutAsking)
