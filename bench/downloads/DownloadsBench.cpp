@@ -293,9 +293,9 @@ int benchAll(int runs)
                 Steps st, ast;
                 double g = gameClient(nginx.baseUrl(), nginx.caFile(), paths, dir, Hearing::WhileArriving, &st);
                 fresh(dir);
-                double a = gameClient(nginx.baseUrl(), nginx.caFile(), paths, dir, Hearing::AfterLanding, &ast);
-                fresh(dir);
                 double c = curlParallel(nginx.baseUrl(), nginx.caFile(), paths, dir);
+                fresh(dir);
+                double a = gameClient(nginx.baseUrl(), nginx.caFile(), paths, dir, Hearing::AfterLanding, &ast);
                 if (r == 0)
                     continue; // warm-up
                 game.push_back(g);
