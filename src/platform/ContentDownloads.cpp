@@ -33,12 +33,13 @@ ContentDownloads::ContentDownloads(std::unique_ptr<ContentSource> source, const 
 {
     if (size_t removed = removeStaleFiles(m_dataDir))
         logInfo("removed " + std::to_string(removed) + " unfinished download(s) from " + m_dataDir.string());
-    // Checkers decode while the frame thread receives: a quarter of the cores keeps up with a
-    // chapter's pictures without slowing the frames. Syncers mostly wait on the disk.
+    // Both run while the frame thread receives the bodies, and both slow it down: checkers take
+    // cores, syncs make its writes wait for the journal. A quarter of the cores keeps up with a
+    // chapter's pictures and files without making its frames longer.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     if (checkThreads == 0)
         checkThreads = std::clamp((cores + 3) / 4, 2u, 8u);
-    unsigned syncThreads = std::clamp(cores, 2u, 16u);
+    const unsigned syncThreads = checkThreads;
     for (unsigned i = 0; i < checkThreads; ++i)
         m_workers.emplace_back([this] { checkLoop(); });
     for (unsigned i = 0; i < syncThreads; ++i)

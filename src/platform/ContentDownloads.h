@@ -85,8 +85,8 @@ public:
     using BodyCheckMaker = std::function<std::unique_ptr<BodyCheck>(ContentKind kind)>;
 
     // source may be null: no source at all (--offline), every fetch fails at once. checkThreads 0:
-    // one for four cores, 2 to 8 (they decode while the frame thread receives the bodies); files are
-    // synced on one thread per core, at most 16 (they wait on the disk).
+    // one for four cores, 2 to 8 (they decode while the frame thread receives the bodies); as many
+    // threads sync files.
     ContentDownloads(std::unique_ptr<ContentSource> source, const Reachability& reachability,
                      std::filesystem::path dataDir, Validator validator, unsigned checkThreads = 0);
     ~ContentDownloads();
