@@ -9,6 +9,10 @@
 // and difference-layer PNG read and decoded into 32-bit pixels on two threads side by side, by the
 // fastest decoders here (libjpeg-turbo; for the PNG the faster of libpng and a libdeflate inflate).
 // x_floor = open / floor, for the built-in level and for the same files as a downloaded level.
+// Beside the floor's decoders, the game's own PNG decoder on the same layer ("game png": the file
+// read and decoded into pixels already mapped, as the game decodes into a kept texture), and the
+// floor again with that decoder for the PNG ("floor/game png", x_game = open / that floor): once the
+// game's PNG decoder is the fastest here, that floor is the JPEG's decode alone.
 //
 // Usage: bench_open_window [--processes N] [--reopens N]
 #include "support/GameHarness.h"
@@ -17,6 +21,7 @@
 #include "platform/Image.h"
 #include "platform/Picture.h"
 #include "platform/ScrollArea.h"
+#include "platform/sdl/PictureDecoder.h"
 #include "play/InternalLevels.h"
 #include "progress/GameManager.h"
 #include "progress/ThumbnailLoader.h"
@@ -211,6 +216,8 @@ struct LevelFiles {
 struct Floor {
     double twoThreads = 0; // both decodes side by side, until the later has finished
     double jpeg = 0, pngLibpng = 0, pngLibdeflate = 0;
+    double gamePng = 0;           // PictureDecoder on the same file, alone
+    double twoThreadsGamePng = 0; // the floor with PictureDecoder for the PNG
 };
 
 // Each decoder timed once alone (for the report), then the floor: the JPEG and the faster PNG
@@ -231,6 +238,12 @@ Floor measureFloor(const LevelFiles& files)
     const bool deflateOk = decodePngLibdeflate(files.differences, differences);
     floor.pngLibdeflate = deflateOk ? msSince(start) : 0;
     const bool useDeflate = deflateOk && floor.pngLibdeflate < floor.pngLibpng;
+    start = Clock::now();
+    if (auto read = PictureDecoder::readFile(files.differences); read.ok() && read.value().width > 0) {
+        differences.resize(static_cast<size_t>(read.value().width) * static_cast<size_t>(read.value().height));
+        if (PictureDecoder::decodeInto(read.value(), differences.data(), read.value().width * 4).ok())
+            floor.gamePng = msSince(start);
+    }
 
     start = Clock::now();
     std::thread second([&] {
@@ -242,6 +255,16 @@ Floor measureFloor(const LevelFiles& files)
     decodeJpeg(files.picture, picture);
     second.join();
     floor.twoThreads = msSince(start);
+
+    start = Clock::now();
+    std::thread game([&] {
+        if (auto read = PictureDecoder::readFile(files.differences);
+            read.ok() && differences.size() >= static_cast<size_t>(read.value().width) * static_cast<size_t>(read.value().height))
+            (void)PictureDecoder::decodeInto(read.value(), differences.data(), read.value().width * 4);
+    });
+    decodeJpeg(files.picture, picture);
+    game.join();
+    floor.twoThreadsGamePng = msSince(start);
     return floor;
 }
 
@@ -329,8 +352,8 @@ int runProcess(bool fileLevel, int reopens)
         }
         h.frames(30); // the opening's settling, as a player would see it, before the floor is timed
         const Floor floor = measureFloor(files);
-        std::printf("%s %.3f %.3f %.3f %.3f %.3f\n", i == 0 ? "cold" : "warm", open, floor.twoThreads, floor.jpeg,
-                    floor.pngLibpng, floor.pngLibdeflate);
+        std::printf("%s %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", i == 0 ? "cold" : "warm", open, floor.twoThreads, floor.jpeg,
+                    floor.pngLibpng, floor.pngLibdeflate, floor.gamePng, floor.twoThreadsGamePng);
     }
     std::fflush(stdout);
     return 0;
@@ -341,7 +364,7 @@ int runProcess(bool fileLevel, int reopens)
 // =============================================================================================
 
 struct Sample {
-    double open, floor, jpeg, libpng, libdeflate;
+    double open, floor, jpeg, libpng, libdeflate, gamePng, floorGamePng;
 };
 
 double median(std::vector<double> v)
@@ -354,7 +377,7 @@ double median(std::vector<double> v)
 
 void report(const char* name, const std::vector<Sample>& samples)
 {
-    std::vector<double> open, floor, ratio, jpeg, libpng, libdeflate;
+    std::vector<double> open, floor, ratio, jpeg, libpng, libdeflate, gamePng, floorGamePng, ratioGamePng;
     for (const Sample& s : samples) {
         open.push_back(s.open);
         floor.push_back(s.floor);
@@ -362,12 +385,16 @@ void report(const char* name, const std::vector<Sample>& samples)
         jpeg.push_back(s.jpeg);
         libpng.push_back(s.libpng);
         libdeflate.push_back(s.libdeflate);
+        gamePng.push_back(s.gamePng);
+        floorGamePng.push_back(s.floorGamePng);
+        ratioGamePng.push_back(s.open / s.floorGamePng);
     }
     const auto [lo, hi] = std::minmax_element(open.begin(), open.end());
     std::printf("%-14s %3zu  open %7.2f ms (%6.2f..%6.2f)  floor %6.2f ms  x_floor %5.2f   jpeg %5.2f  png libpng %5.2f "
-                "libdeflate %5.2f\n",
+                "libdeflate %5.2f  game png %5.2f  floor/game png %5.2f ms  x_game %5.2f\n",
                 name, samples.size(), median(open), samples.empty() ? 0 : *lo, samples.empty() ? 0 : *hi, median(floor),
-                median(ratio), median(jpeg), median(libpng), median(libdeflate));
+                median(ratio), median(jpeg), median(libpng), median(libdeflate), median(gamePng), median(floorGamePng),
+                median(ratioGamePng));
 }
 
 int runAll(const char* self, int processes, int reopens)
@@ -391,7 +418,8 @@ int runAll(const char* self, int processes, int reopens)
             FILE* in = fdopen(fds[0], "r");
             char kind[8];
             Sample s {};
-            while (std::fscanf(in, "%7s %lf %lf %lf %lf %lf", kind, &s.open, &s.floor, &s.jpeg, &s.libpng, &s.libdeflate) == 6)
+            while (std::fscanf(in, "%7s %lf %lf %lf %lf %lf %lf %lf", kind, &s.open, &s.floor, &s.jpeg, &s.libpng, &s.libdeflate,
+                               &s.gamePng, &s.floorGamePng) == 8)
                 (std::strcmp(kind, "cold") == 0 ? cold : warm).push_back(s);
             std::fclose(in);
             int status = 0;
