@@ -6,20 +6,28 @@
 //         make); every sample is a process of its own.
 //   warm: reopening the level from the level list in the same process.
 // Against the decode floor, measured in the same processes right after each open: the level's JPEG
-// and difference-layer PNG read and decoded into 32-bit pixels on two threads side by side, by the
-// fastest decoders here (libjpeg-turbo; for the PNG the faster of libpng and a libdeflate inflate).
+// and difference layer read and decoded into 32-bit pixels on two threads side by side, by the
+// fastest decoders here for the files the level really has: libjpeg-turbo for the JPEG; for a file
+// level's PNG the faster of libpng and a libdeflate inflate; for a built-in level the region layer it
+// ships, through the game's own decoder (there is no other). The PNG decoders are timed on the
+// same layer as PNG in the built-in case too, to show what the region layer saves.
 // x_floor = open / floor, for the built-in level and for the same files as a downloaded level.
 //
 // Usage: bench_open_window [--processes N] [--reopens N]
+//        bench_open_window --layers [LEVELS...]   the layer decoders alone on built-in levels (no window)
 #include "support/GameHarness.h"
 
+#include "app/Game.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Picture.h"
 #include "platform/ScrollArea.h"
+#include "platform/sdl/PictureDecoder.h"
+#include "platform/sdl/RegionLayerDecoder.h"
 #include "play/InternalLevels.h"
 #include "progress/GameManager.h"
 #include "progress/ThumbnailLoader.h"
+#include "support/BuiltInLayerPng.h"
 
 #include <jpeglib.h>
 #include <libdeflate.h>
@@ -204,37 +212,63 @@ bool decodePngLibdeflate(const std::filesystem::path& file, std::vector<std::uin
     return true;
 }
 
+// The region layer through the game's decoder (the only one there is), read whole like the others.
+bool decodeRegionLayer(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels)
+{
+    std::vector<unsigned char> bytes = readBytes(file);
+    int width = 0, height = 0;
+    bool opaque = false;
+    std::string message;
+    if (!RegionLayerDecoder::size(bytes, width, height, message))
+        return false;
+    pixels.resize(size_t(width) * height);
+    return RegionLayerDecoder::decodeInto(bytes, pixels.data(), width * 4, width, height, opaque, message);
+}
+
 struct LevelFiles {
     std::filesystem::path picture, differences, positions;
+    std::filesystem::path differencesPng; // the layer as PNG; the same file as `differences` for a file level
 };
 
 struct Floor {
     double twoThreads = 0; // both decodes side by side, until the later has finished
     double jpeg = 0, pngLibpng = 0, pngLibdeflate = 0;
+    double regionLayer = 0; // 0: the level has none
 };
 
-// Each decoder timed once alone (for the report), then the floor: the JPEG and the faster PNG
-// decoder side by side. All into buffers already in memory, with the files in the page cache.
+// Each decoder timed once alone (for the report), then the floor: the JPEG and the fastest decoder
+// of the layer the level has, side by side. All into buffers already in memory, with the files in
+// the page cache.
 Floor measureFloor(const LevelFiles& files)
 {
     Floor floor;
     std::vector<std::uint32_t> picture, differences;
+    const bool regions = RegionLayerDecoder::isRegionLayer(readBytes(files.differences));
     decodeJpeg(files.picture, picture); // every buffer mapped and the files cached before timing
-    decodePngLibpng(files.differences, differences);
+    decodePngLibpng(files.differencesPng, differences);
+    if (regions)
+        decodeRegionLayer(files.differences, differences);
     auto start = Clock::now();
     decodeJpeg(files.picture, picture);
     floor.jpeg = msSince(start);
     start = Clock::now();
-    decodePngLibpng(files.differences, differences);
+    decodePngLibpng(files.differencesPng, differences);
     floor.pngLibpng = msSince(start);
     start = Clock::now();
-    const bool deflateOk = decodePngLibdeflate(files.differences, differences);
+    const bool deflateOk = decodePngLibdeflate(files.differencesPng, differences);
     floor.pngLibdeflate = deflateOk ? msSince(start) : 0;
     const bool useDeflate = deflateOk && floor.pngLibdeflate < floor.pngLibpng;
+    if (regions) {
+        start = Clock::now();
+        decodeRegionLayer(files.differences, differences);
+        floor.regionLayer = msSince(start);
+    }
 
     start = Clock::now();
     std::thread second([&] {
-        if (useDeflate)
+        if (regions)
+            decodeRegionLayer(files.differences, differences);
+        else if (useDeflate)
             decodePngLibdeflate(files.differences, differences);
         else
             decodePngLibpng(files.differences, differences);
@@ -294,14 +328,16 @@ int runProcess(bool fileLevel, int reopens)
         return 1;
     }
     const auto& level = table->levels[kLevel - 1];
-    LevelFiles files {level.ImageOrg, level.ImageDifference, level.ImageOrg.parent_path() / (std::to_string(kLevel) + ".json")};
+    const std::filesystem::path data = h.dataDir();
+    const std::string n = std::to_string(kFileLevel);
+    // The layer as PNG under a name the game never looks for, or as the file level's own layer.
+    LevelFiles files {level.ImageOrg, level.ImageDifference, level.ImageOrg.parent_path() / (std::to_string(kLevel) + ".json"),
+                      data / (fileLevel ? "d" + n + ".png" : "bench-layer.png")};
+    test::writeBuiltInLayerPng(level.ImageOrg.parent_path(), files.differencesPng);
     if (fileLevel) {
-        const std::filesystem::path data = h.dataDir();
-        const std::string n = std::to_string(kFileLevel);
         std::filesystem::copy_file(files.picture, data / (n + ".jpg"));
-        std::filesystem::copy_file(files.differences, data / ("d" + n + ".png"));
         std::filesystem::copy_file(files.positions, data / (n + ".json"));
-        files = LevelFiles {data / (n + ".jpg"), data / ("d" + n + ".png"), data / (n + ".json")};
+        files = LevelFiles {data / (n + ".jpg"), files.differencesPng, data / (n + ".json"), files.differencesPng};
     }
     const std::string button = "btnLevel" + std::to_string(fileLevel ? kFileLevel : kLevel);
     GameManager& gm = *GameManager::Instance;
@@ -329,8 +365,8 @@ int runProcess(bool fileLevel, int reopens)
         }
         h.frames(30); // the opening's settling, as a player would see it, before the floor is timed
         const Floor floor = measureFloor(files);
-        std::printf("%s %.3f %.3f %.3f %.3f %.3f\n", i == 0 ? "cold" : "warm", open, floor.twoThreads, floor.jpeg,
-                    floor.pngLibpng, floor.pngLibdeflate);
+        std::printf("%s %.3f %.3f %.3f %.3f %.3f %.3f\n", i == 0 ? "cold" : "warm", open, floor.twoThreads, floor.jpeg,
+                    floor.pngLibpng, floor.pngLibdeflate, floor.regionLayer);
     }
     std::fflush(stdout);
     return 0;
@@ -341,7 +377,7 @@ int runProcess(bool fileLevel, int reopens)
 // =============================================================================================
 
 struct Sample {
-    double open, floor, jpeg, libpng, libdeflate;
+    double open, floor, jpeg, libpng, libdeflate, regionLayer;
 };
 
 double median(std::vector<double> v)
@@ -354,8 +390,9 @@ double median(std::vector<double> v)
 
 void report(const char* name, const std::vector<Sample>& samples)
 {
-    std::vector<double> open, floor, ratio, jpeg, libpng, libdeflate;
+    std::vector<double> open, floor, ratio, jpeg, libpng, libdeflate, regionLayer;
     for (const Sample& s : samples) {
+        regionLayer.push_back(s.regionLayer);
         open.push_back(s.open);
         floor.push_back(s.floor);
         ratio.push_back(s.open / s.floor);
@@ -365,9 +402,9 @@ void report(const char* name, const std::vector<Sample>& samples)
     }
     const auto [lo, hi] = std::minmax_element(open.begin(), open.end());
     std::printf("%-14s %3zu  open %7.2f ms (%6.2f..%6.2f)  floor %6.2f ms  x_floor %5.2f   jpeg %5.2f  png libpng %5.2f "
-                "libdeflate %5.2f\n",
+                "libdeflate %5.2f  region layer %5.2f\n",
                 name, samples.size(), median(open), samples.empty() ? 0 : *lo, samples.empty() ? 0 : *hi, median(floor),
-                median(ratio), median(jpeg), median(libpng), median(libdeflate));
+                median(ratio), median(jpeg), median(libpng), median(libdeflate), median(regionLayer));
 }
 
 int runAll(const char* self, int processes, int reopens)
@@ -391,7 +428,8 @@ int runAll(const char* self, int processes, int reopens)
             FILE* in = fdopen(fds[0], "r");
             char kind[8];
             Sample s {};
-            while (std::fscanf(in, "%7s %lf %lf %lf %lf %lf", kind, &s.open, &s.floor, &s.jpeg, &s.libpng, &s.libdeflate) == 6)
+            while (std::fscanf(in, "%7s %lf %lf %lf %lf %lf %lf", kind, &s.open, &s.floor, &s.jpeg, &s.libpng, &s.libdeflate,
+                               &s.regionLayer) == 7)
                 (std::strcmp(kind, "cold") == 0 ? cold : warm).push_back(s);
             std::fclose(in);
             int status = 0;
@@ -408,11 +446,69 @@ int runAll(const char* self, int processes, int reopens)
     return 0;
 }
 
+// The layer decoders alone, each the median of 21 decodes, on the built-in levels' shipped layers and
+// the same layers as PNG: libpng and a libdeflate inflate as above, and the game's own picture decoder
+// (whichever path the file's format takes) for both files.
+int runLayers(const std::vector<int>& levels)
+{
+    const std::filesystem::path root = Game::defaultResourceDir() / "Levels_Internal";
+    const std::filesystem::path temp = std::filesystem::temp_directory_path() / ("bench-layers-" + std::to_string(getpid()));
+    std::filesystem::create_directories(temp);
+    std::printf("level  region layer  bytes   game decoder   |  PNG  bytes   libpng  libdeflate  game decoder   (ms)\n");
+    for (int n : levels) {
+        const std::filesystem::path dir = root / std::to_string(n), layer = dir / "Diff.layer", png = temp / "Diff.png";
+        if (!std::filesystem::exists(layer)) {
+            std::fprintf(stderr, "no %s\n", layer.c_str());
+            return 1;
+        }
+        test::writeBuiltInLayerPng(dir, png);
+        std::vector<std::uint32_t> pixels;
+        auto time = [&](auto decode) {
+            std::vector<double> ms;
+            for (int i = 0; i < 22; ++i) {
+                auto start = Clock::now();
+                if (!decode())
+                    return -1.0;
+                if (i > 0) // the first maps the buffers
+                    ms.push_back(msSince(start));
+            }
+            return median(ms);
+        };
+        auto game = [&](const std::filesystem::path& file) {
+            return [&pixels, file] {
+                auto read = PictureDecoder::readFile(file);
+                if (!read)
+                    return false;
+                pixels.resize(size_t(read.value().width) * read.value().height);
+                return PictureDecoder::decodeInto(read.value(), pixels.data(), read.value().width * 4).ok();
+            };
+        };
+        const double regions = time([&] { return decodeRegionLayer(layer, pixels); });
+        const double gameRegions = time(game(layer));
+        const double libpng = time([&] { return decodePngLibpng(png, pixels); });
+        const double libdeflate = time([&] { return decodePngLibdeflate(png, pixels); });
+        const double gamePng = time(game(png));
+        std::printf("%5d  %12.3f  %6ju  %12.3f   |  %6ju  %7.3f  %10.3f  %12.3f\n", n, regions,
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(layer)), gameRegions,
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(png)), libpng, libdeflate, gamePng);
+    }
+    std::filesystem::remove_all(temp);
+    return 0;
+}
+
 } // namespace
 } // namespace spotdiff
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--layers") == 0) {
+        std::vector<int> levels;
+        for (int i = 2; i < argc; ++i)
+            levels.push_back(std::atoi(argv[i]));
+        if (levels.empty())
+            levels = {2, 25, 50, 75, 100};
+        return spotdiff::runLayers(levels);
+    }
     if (argc == 4 && std::strcmp(argv[1], "--one") == 0)
         return spotdiff::runProcess(std::strcmp(argv[2], "file") == 0, std::atoi(argv[3]));
     int processes = 10, reopens = 5;

@@ -1,5 +1,7 @@
 #include "platform/sdl/PictureDecoder.h"
 
+#include "platform/sdl/RegionLayerDecoder.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -402,6 +404,12 @@ Result<EncodedPicture> PictureDecoder::readBytes(std::vector<unsigned char> byte
         picture.format = EncodedPicture::Format::Png;
         return R::success(std::move(picture));
     }
+    if (RegionLayerDecoder::isRegionLayer(data)) {
+        if (!RegionLayerDecoder::size(data, picture.width, picture.height, message))
+            return R::failure("cannot decode region layer '" + name.string() + "': " + message);
+        picture.format = EncodedPicture::Format::RegionLayer;
+        return R::success(std::move(picture));
+    }
     return R::failure("picture '" + name.string() + "' is neither a JPEG nor a PNG");
 }
 
@@ -419,6 +427,12 @@ Result<bool> PictureDecoder::decodeInto(const EncodedPicture& picture, std::uint
         bool opaque = true;
         if (!decodePng(picture.bytes, target, rows, opaque, message))
             return Result<bool>::failure("cannot decode PNG '" + picture.file.string() + "': " + message);
+        return Result<bool>::success(opaque);
+    }
+    case EncodedPicture::Format::RegionLayer: {
+        bool opaque = false;
+        if (!RegionLayerDecoder::decodeInto(picture.bytes, pixels, pitch, picture.width, picture.height, opaque, message))
+            return Result<bool>::failure("cannot decode region layer '" + picture.file.string() + "': " + message);
         return Result<bool>::success(opaque);
     }
     }
