@@ -2,6 +2,29 @@
 
 namespace spotdiff {
 
+namespace {
+
+std::vector<std::pair<Color, Color>> s_markupColors;
+unsigned s_markupGeneration = 0;
+
+Color shownMarkupColor(Color c)
+{
+    for (const auto& [written, shown] : s_markupColors)
+        if (written == c)
+            return shown;
+    return c;
+}
+
+} // namespace
+
+void Text::setMarkupColors(std::vector<std::pair<Color, Color>> shownAs)
+{
+    if (shownAs == s_markupColors)
+        return;
+    s_markupColors = std::move(shownAs);
+    ++s_markupGeneration;
+}
+
 Text::~Text()
 {
     releaseTexture();
@@ -76,7 +99,7 @@ std::vector<TextRun> Text::parseMarkup(std::string_view text, Color base)
             if (close != std::string_view::npos) {
                 if (auto c = Color::fromHex(text.substr(i + 7, close - i - 7))) {
                     flush();
-                    stack.push_back(*c);
+                    stack.push_back(shownMarkupColor(*c));
                     i = close + 1;
                     continue;
                 }
@@ -103,11 +126,12 @@ std::string Text::plain(std::string_view text)
 
 TextureInfo Text::texture(RenderBackend& backend, float wrapWidth)
 {
-    if (!m_dirty && m_backend == &backend && wrapWidth == m_renderedWrap)
+    if (!m_dirty && m_backend == &backend && wrapWidth == m_renderedWrap && m_renderedMarkup == s_markupGeneration)
         return m_texture;
     releaseTexture();
     m_backend = &backend;
     m_renderedWrap = wrapWidth;
+    m_renderedMarkup = s_markupGeneration;
     m_dirty = false;
     TextSpec spec;
     spec.runs = parseMarkup(m_text, m_color);

@@ -1,8 +1,12 @@
 #pragma once
 // A text label. Supports <color=#RRGGBB>...</color> markup. The rendered texture is kept until the
-// text or its look changes.
+// text or its look changes. A theme may show a markup colour as another one (a dark red that reads
+// on white becomes a light red on the dark theme) without touching the texts themselves.
 #include "platform/Component.h"
 #include "platform/RenderBackend.h"
+
+#include <utility>
+#include <vector>
 
 namespace spotdiff {
 
@@ -29,6 +33,8 @@ public:
     static std::vector<TextRun> parseMarkup(std::string_view text, Color base);
     // The text without markup.
     static std::string plain(std::string_view text);
+    // Markup colours shown as other colours from now on, in every text (empty: as written).
+    static void setMarkupColors(std::vector<std::pair<Color, Color>> shownAs);
 
     // Renderer state: the texture for the current look, made on demand.
     TextureInfo texture(RenderBackend& backend, float wrapWidth);
@@ -44,6 +50,7 @@ private:
     bool m_wrap = false;
     bool m_dirty = true;
     float m_renderedWrap = -1;
+    unsigned m_renderedMarkup = 0; // the markup colours' generation the texture was made with
     RenderBackend* m_backend = nullptr;
     TextureInfo m_texture;
 };

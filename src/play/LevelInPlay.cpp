@@ -420,7 +420,6 @@ void LevelInPlay::levelComplete()
     if (SoundManager* sm = sounds())
         SoundManager::play(sm->LevelComplete);
     m_vibration.HardVibration();
-    // FIXME: the promotion picture shown on a completion is missing.
     removeTagged("HandAnim");
     m_host.levelCompleted(*this);
     removeTagged("ParticleGenerator");

@@ -301,7 +301,8 @@ void DailyChallenges::OpenLevelDailyChallenge()
         if (!m_level.restarted && AdsManager::Instance)
             AdsManager::Instance->ShowInterstital();
         m_level.restarted = false;
-        m_level.loadLevel(-1);
+        if (Status loaded = m_level.loadLevel(-1); !loaded)
+            logError("daily challenge " + d + ": " + loaded.error());
         return;
     }
     if (activeNow(s.GameplayPanel)) {

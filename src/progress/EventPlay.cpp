@@ -113,7 +113,8 @@ void EventPlay::OpenLevelEvent(const std::string& filename)
     m_level.currentEventTitle = EventsDownloader::Instance ? EventsDownloader::Instance->EventData.Title : "";
     m_level.leveltype = "Event";
     LogEvent("start", "Event_Started_" + filename);
-    m_level.loadLevel(-1);
+    if (Status loaded = m_level.loadLevel(-1); !loaded)
+        logError("event level " + filename + ": " + loaded.error());
 }
 
 void EventPlay::playEventAgain()
@@ -121,6 +122,15 @@ void EventPlay::playEventAgain()
     playClick(m_level.screens());
     for (EventChapterManager* chapter : chapterViews())
         chapter->ResetLocks();
+}
+
+void EventPlay::eventLevelLeft()
+{
+    EventsDownloader* events = EventsDownloader::Instance;
+    if (!events || prefs::getInt(EventsDownloader::eventKey(events->EventData)) != keys::kSet)
+        return;
+    setShown(m_level.screens().MainMenu, true);
+    getEventsData();
 }
 
 void EventPlay::getEventsData()

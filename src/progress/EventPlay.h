@@ -27,6 +27,9 @@ public:
     void playEventAgain();
     // Rebuilds the list of completed events and the collected postcards.
     void getEventsData();
+    // Back on the events panel from an event level's completion panel: once the event is completed,
+    // the main menu shows and the awards list is rebuilt.
+    void eventLevelLeft();
     void btnEventAwards();
     void closeEventAwards();
     // A postcard of the awards was tapped: shown full size until tapped again.

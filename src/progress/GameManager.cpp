@@ -89,7 +89,7 @@ void GameManager::bindActions()
     bindAction("unlockDifficultAndOpen", [this] { m_openers.unlockDifficultAndOpen(); });
     bindAction("LeaveGameNo", [this] { m_navigation.LeaveGameNo(); });
     bindAction("btnSupportPage", [this] { m_coins.btnSupportPage(); });
-    bindAction("btnNextDailyChallenge", [this] { m_navigation.btnNextDailyChallenge(); });
+    bindAction("btnNextDailyChallenge", [this] { btnNextDailyChallenge(); });
     bindAction("showPopUp", [this] { m_daily.showPopUp(); });
     bindAction("showButton", [this] { m_daily.showButton(); });
     bindAction("playTodaysChallenge", [this] { m_daily.playToday(); });
@@ -119,6 +119,7 @@ void GameManager::awake()
 void GameManager::start()
 {
     m_launch.startScreens();
+    m_events.getEventsData(); // the awards' list of completed events
     m_daily.start();
 }
 

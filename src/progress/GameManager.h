@@ -144,7 +144,11 @@ public:
     void OpenLevelDailyChallenge() { m_daily.OpenLevelDailyChallenge(); }
     void ResetTodaysDate() { m_daily.ResetTodaysDate(); }
     void HideDailyChallengePopUp() { m_daily.HideDailyChallengePopUp(); }
-    void btnNextDailyChallenge() { m_navigation.btnNextDailyChallenge(); }
+    void btnNextDailyChallenge()
+    {
+        if (m_navigation.btnNextDailyChallenge())
+            m_events.eventLevelLeft();
+    }
     void dayChosen(const daily::Day& day) { m_daily.dayChosen(day); }
     void gotoCalendarMonth(int pageID) { m_daily.gotoCalendarMonth(pageID); }
     void btnAwardsPanel() { m_daily.btnAwardsPanel(); }

@@ -56,7 +56,6 @@ void Launch::startScreens()
     m_settings.CheckSettings();
     m_grids.UpdateLevelData(true);
     m_coins.AddCoins(0);
-    // FIXME: the list of completed events is not rebuilt at launch.
     if (SystemServices* system = Services::get().system)
         setLabel(s.VersionText, "Version " + system->appVersion());
     int hints = prefs::getInt(keys::kHintCounter);

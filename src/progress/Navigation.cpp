@@ -170,7 +170,7 @@ void Navigation::cancelExitLevel()
         AdsManager::Instance->showInterstitalOnResume();
 }
 
-void Navigation::btnNextDailyChallenge()
+bool Navigation::btnNextDailyChallenge()
 {
     m_level.ResetGameplay();
     setShown(m_screens.GameplayPanel, false);
@@ -179,13 +179,16 @@ void Navigation::btnNextDailyChallenge()
         setShown(m_screens.MainMenu, true);
         btnPlay();
         m_level.leaveTutorial();
-        return;
+        return false;
     }
-    if (!shownNow(m_screens.EventsPanel)) {
+    // The events panel is a screen of the main menu, hidden with it while a level plays: whether it
+    // is open is its own state.
+    if (!m_screens.EventsPanel || !m_screens.EventsPanel->activeSelf()) {
         btnDailyChallenges();
-        return;
+        return false;
     }
-    // FIXME: after an event level the events panel stays; the event's completion is not looked at.
+    setShown(m_screens.MainMenu, true); // back to the events panel, where the level was chosen
+    return true;
 }
 
 // =============================================================================================

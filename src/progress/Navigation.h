@@ -33,7 +33,9 @@ public:
     void LeaveGameNo();
     // Leaves the daily completion panel: the tutorial for the main menu, a daily challenge for the
     // daily-challenge panel.
-    void btnNextDailyChallenge();
+    // Goes on after a level that ended with the daily completion panel; true when that was an event
+    // level (the events panel stays in view).
+    [[nodiscard]] bool btnNextDailyChallenge();
     // Opens the daily-challenge panel (the daily challenges' area answers it).
     std::function<void()> openDailyPanel;
     // The system back key.

@@ -10,6 +10,7 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/Text.h"
 #include "progress/GameManager.h"
 
 #include <nlohmann/json.hpp>
@@ -26,12 +27,18 @@ ThemeManager::ThemeManager()
 
 ThemeManager::~ThemeManager()
 {
-    if (Instance == this)
+    if (Instance == this) {
         Instance = nullptr;
+        Text::setMarkupColors({});
+    }
 }
 
 void ThemeManager::configure(const nlohmann::json& fields)
 {
+    if (fields.contains("markup") && fields["markup"].is_array())
+        for (auto& key : fields["markup"])
+            if (key.is_string())
+                m_markup.push_back(key.get<std::string>());
     if (!fields.contains("items"))
         return;
     for (auto& entry : fields["items"]) {
@@ -146,6 +153,18 @@ void ThemeManager::CheckTheme()
             gm->TopNotchPlayColor = isDark ? dark->second : Color::white();
         }
     }
+    std::vector<std::pair<Color, Color>> markup;
+    if (isDark)
+        for (const std::string& key : m_markup) {
+            auto dark = m_dark.find(key);
+            Layout* layout = Layout::current();
+            auto normal = layout ? layout->paletteColor(key) : std::nullopt;
+            if (dark != m_dark.end() && normal)
+                markup.emplace_back(*normal, dark->second);
+            else
+                logError("theme markup colour \"" + key + "\" needs a palette entry and a dark counterpart");
+        }
+    Text::setMarkupColors(std::move(markup));
     if (DarkThemeOff)
         DarkThemeOff->setActive(!isDark);
     if (DarkThemeOn)

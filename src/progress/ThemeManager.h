@@ -3,7 +3,9 @@
 // dark colour. The layout's palette names the normal colours and "darkPalette" (under the
 // layout's "values") their dark counterparts; every image and text coloured from a palette entry
 // that has a dark counterpart becomes an item at wake-up. Explicit items can be added in the
-// layout ("fields": {"items": [{"object": name, "normal": "#hex", "dark": "#hex"}]}).
+// layout ("fields": {"items": [{"object": name, "normal": "#hex", "dark": "#hex"}]}). Palette entries
+// listed under "markup" ("fields": {"markup": ["sunday"]}) are colours that texts write in their
+// markup; the dark theme shows them as their dark counterparts.
 #include "platform/Component.h"
 #include "platform/Geometry.h"
 
@@ -57,6 +59,7 @@ private:
         Color dark;
     };
     std::vector<ExplicitItem> m_explicit;
+    std::vector<std::string> m_markup;
     std::map<std::string, Color> m_dark;
     Color m_normalBackground = Color::white();
     bool m_checked = false;

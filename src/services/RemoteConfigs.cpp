@@ -4,7 +4,7 @@
 #include "platform/ContentDownloads.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
-#include "platform/RenderBackend.h"
+#include "platform/services/SystemServices.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 
@@ -238,8 +238,8 @@ Status RemoteConfigs::readJson(const std::string& filename)
 
 void RemoteConfigs::writeJson()
 {
-    if (RenderBackend* render = Services::get().render)
-        render->setClipboardText(toJson(remoteConfig));
+    if (SystemServices* system = Services::get().system)
+        system->setClipboardText(toJson(remoteConfig));
 }
 
 void RemoteConfigs::delFile(const std::string& filename)

@@ -160,8 +160,9 @@ TEST_F(ContentFlows, EventFilesLandUnderTheirTitlesAndNeverOutsideTheDataFolder)
         EXPECT_TRUE(fs::is_regular_file(h.dataDir() / CacheNames::postcardFile(prefix)));
         // Where the unescaped names would have pointed ("../../x,..." is two folders up).
         for (const std::string& raw : {CacheNames::eventLevelName(prefix, 1) + ".jpg", "Postcard_" + prefix + ".jpg"})
-            if (raw != CacheNames::fileSafe(raw))
+            if (raw != CacheNames::fileSafe(raw)) {
                 EXPECT_FALSE(fs::exists((h.dataDir() / raw).lexically_normal())) << raw;
+            }
     }
     EXPECT_TRUE(fs::exists(h.dataDir() / "Winter Fair, 2026,1_Dec_2026,Chapter1,1.jpg")) << "spaces and commas stay";
     EXPECT_TRUE(fs::exists(h.dataDir() / "Postcard_Winter Fair, 2026,1_Dec_2026,Chapter1.jpg"));

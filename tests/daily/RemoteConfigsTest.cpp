@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace spotdiff::test {
 namespace {
 
@@ -51,9 +53,17 @@ TEST(RemoteConfig, ADownloadedFileIsWrittenToTheStore)
         o.contentUrl = server.baseUrl();
         o.reachable = true;
         o.prefs = earlierDownload();
+        o.developer = true;
         GameHarness h(o);
         ASSERT_TRUE(h.waitDownloads());
         EXPECT_EQ(h.prefs().getString("ShowAds"), c.showAds);
+        // The developer key R puts the downloaded record on the clipboard.
+        h.key("R");
+        h.frames(1);
+        const auto copied = nlohmann::json::parse(h.system().clipboard, nullptr, false);
+        ASSERT_TRUE(copied.is_object()) << h.system().clipboard;
+        EXPECT_EQ(copied.value("ShowAds", std::string("?")), c.showAds);
+        EXPECT_EQ(copied.value("NumberOfLives", -99), c.lives == 3 ? 0 : c.lives);
         EXPECT_EQ(h.prefs().getInt("Number_of_lives"), c.lives);
         EXPECT_EQ(h.prefs().getString("isChristmas"), c.christmas);
         EXPECT_EQ(h.prefs().getInt("Number_of_level_complete"), c.levelComplete);

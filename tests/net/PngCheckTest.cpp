@@ -173,8 +173,9 @@ TEST(PngCheck, SaysWholeExactlyWhenTheDecoderDecodes)
         const PngCheck check = checkPng(c.bytes);
         EXPECT_EQ(check.outcome, c.whole ? PngCheck::Outcome::Whole : PngCheck::Outcome::Damaged) << check.error;
         EXPECT_EQ(check.error.empty(), c.whole);
-        if (c.decoderAgrees)
+        if (c.decoderAgrees) {
             EXPECT_EQ(decoderTakes(c.bytes, dir), c.whole);
+        }
     }
     fs::remove_all(dir);
 }

@@ -353,14 +353,16 @@ TEST(LevelSetUp, HeartsFitTheirAreaForAnyNumberOfLives)
             EXPECT_LE(heart.x + heart.w, area.x + area.w + 0.5f) << i;
             EXPECT_TRUE(heart.intersect(tip).empty()) << i;
             EXPECT_GT(heart.w, 4.f) << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LE(row[i - 1]->worldBounds().x + row[i - 1]->worldBounds().w, heart.x + 0.5f) << i;
+            }
         }
         h.seconds(1.6f);
         miss(h, gm().Picture1Content, odd ? kEmptySpot : Vec2 {0, 0});
         EXPECT_FALSE(row.back()->findChild("Active")->activeSelf());
-        if (row.size() > 1)
+        if (row.size() > 1) {
             EXPECT_TRUE(row[row.size() - 2]->findChild("Active")->activeSelf());
+        }
     }
 }
 

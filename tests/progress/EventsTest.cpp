@@ -33,7 +33,7 @@ GameManager& gm() { return *GameManager::Instance; }
 // A canvas point on a play picture, given in the content's local units.
 Vec2 onPicture(GameObject* content, Vec2 local) { return content->localToWorld(local); }
 
-// The shipped event: "Winter Lights" from 1 December 2026 to the start of 7 January 2027.
+// The shipped event: "Winter Lights" from 1 December 2026 through 7 January 2027 (it ends at the start of the 8th).
 const std::string kPrefix = "Winter Lights,1_12_2026,";
 
 std::string levelName(int chapter, int level) { return kPrefix + "Chapter" + std::to_string(chapter) + "," + std::to_string(level); }
@@ -150,6 +150,8 @@ void playSelected(GameHarness& h)
     ASSERT_TRUE(h.isShown("LevelCompletePanelDailyChallenge"));
     ASSERT_TRUE(h.tap("btnNextDailyChallenge"));
     h.seconds(0.3f);
+    EXPECT_TRUE(h.isShown("EventsPanel")); // back where the level was chosen, not on the daily panel
+    EXPECT_FALSE(h.isShown("DailyChallengePanel"));
 }
 
 } // namespace
@@ -221,11 +223,11 @@ TEST(EventOnTheMainMenu, StartAndRunningTestsFollowTheClock)
         const char* toStart; // the time-to-start text, when its parent shows
         const char* toEnd;
     } cases[] = {
-        {"2026-11-28T23:30", true, false, "2d 0h", "39d 0h"},  // two days and a half hour ahead
-        {"2026-11-30T23:01", true, true, nullptr, "37d 0h"},   // less than an hour ahead: started
-        {"2026-12-24T10:00", true, true, nullptr, "13d 14h"},  // running
-        {"2027-01-06T22:59", true, true, nullptr, "0d 1h"},    // the last hour it shows
-        {"2027-01-06T23:30", false, true, nullptr, nullptr},   // less than an hour left: not shown
+        {"2026-11-28T23:30", true, false, "2d 0h", "40d 0h"},  // two days and a half hour ahead
+        {"2026-11-30T23:01", true, true, nullptr, "38d 0h"},   // less than an hour ahead: started
+        {"2026-12-24T10:00", true, true, nullptr, "14d 14h"},  // running
+        {"2027-01-07T22:59", true, true, nullptr, "0d 1h"},    // the last hour of its last day shows
+        {"2027-01-07T23:30", false, true, nullptr, nullptr},   // less than an hour left: not shown
         {"2027-01-09T10:00", false, true, nullptr, nullptr},   // over
     };
     for (const Case& c : cases) {
@@ -292,7 +294,7 @@ TEST(EventOnTheMainMenu, TheDeveloperKeyCopiesTheDescription)
     h.key("E");
     h.frames(1);
     EXPECT_EQ(h.system().clipboard,
-              R"({"hasEvent":true,"Title":"Winter Lights","StartDate":"1_12_2026","EndDate":"7_1_2027","NumberOfChapters":3})");
+              R"({"hasEvent":true,"Title":"Winter Lights","StartDate":"1_12_2026","EndDate":"8_1_2027","NumberOfChapters":3})");
 }
 
 // ---- The events screen and its levels ----
@@ -418,10 +420,14 @@ TEST(EventChapters, TheLastChapterCompletesTheEventOnceAcrossReplays)
     EXPECT_FALSE(lockShown(2));
     EXPECT_FALSE(lockShown(3));
     EXPECT_EQ(gm().currentEventName, levelName(3, 9));
+    EXPECT_TRUE(liveChildren(h.scene().findIncludingInactive("EventsInfoHolder")).empty());
     playSelected(h);
     EXPECT_EQ(h.prefs().getInt("CompletedEvents"), 1);
     EXPECT_EQ(h.prefs().getString("CompletedEventName_0"), "Winter Lights");
     EXPECT_EQ(h.prefs().getInt("Winter Lights,1_12_2026"), 5);
+    // Leaving the completion panel of the event's last level lists the event among the awards.
+    EXPECT_TRUE(h.isShown("MainMenu"));
+    EXPECT_EQ(liveChildren(h.scene().findIncludingInactive("EventsInfoHolder")).size(), 1u);
     EXPECT_FALSE(h.isShown("EventPlayButton"));
     EXPECT_TRUE(h.isShown("EventPlayAginButton"));
 
@@ -456,6 +462,17 @@ TEST(EventChapters, TheLastChapterCompletesTheEventOnceAcrossReplays)
     EXPECT_FALSE(h.isShown("NoAwardIcon"));
     EXPECT_TRUE(h.isShown("Postcard3"));
     EXPECT_FALSE(h.isShown("Postcard1")); // not cached
+}
+
+TEST(EventChapters, ALaunchListsTheCompletedEvents)
+{
+    GameHarness h(online("2026-12-24T10:00", {{"CompletedEvents", 2},
+                                               {"CompletedEventName_0", "Autumn Harvest"},
+                                               {"CompletedEventName_1", "Starry Nights"}}));
+    auto rows = liveChildren(h.scene().findIncludingInactive("EventsInfoHolder"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->findDescendant("TitleText")->text()->text(), "Autumn Harvest");
+    EXPECT_EQ(rows[1]->findDescendant("TitleText")->text()->text(), "Starry Nights");
 }
 
 TEST(EventChapters, FailuresCountTowardTheEventInterstitialAndRestartTheSameLevel)

@@ -4,6 +4,7 @@
 #include "support/GameHarness.h"
 
 #include "platform/GameObject.h"
+#include "platform/Button.h"
 #include "platform/CanvasGroup.h"
 #include "platform/Image.h"
 #include "platform/Layout.h"
@@ -55,10 +56,16 @@ std::vector<std::string> templateNames()
     return names;
 }
 
-// Marks that are faint on purpose: a lost heart, and the rating stars, gold by convention.
+// Marks that are faint on purpose: a lost heart, the rating stars, gold by convention, the game's
+// logotype, and the label of a button that cannot be pressed (a calendar day still to come).
 bool faintByDesign(const GameObject& o)
 {
-    return o.name() == "Empty" || o.name() == "RateStars";
+    if (o.name() == "Empty" || o.name() == "RateStars" || o.name() == "Logo")
+        return true;
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->button() && !p->button()->interactable)
+            return true;
+    return false;
 }
 
 bool isAncestorOrSelf(const GameObject* a, const GameObject* o)
@@ -139,7 +146,11 @@ struct Walk {
             const Vec2 p = o.worldBounds().center();
             const GameObject* hidden = hiddenPart(o);
             std::optional<Color> under = backdrop; // empty while a picture shows there
-            Color ink = text->color();
+            // Every colour the text is written in: its own and those of its markup, as shown.
+            std::vector<Color> inks;
+            for (const TextRun& run : Text::parseMarkup(text->text(), text->color()))
+                inks.push_back(run.color);
+            std::vector<Color> written = inks;
             bool inkDrawn = false;
             for (size_t i = 0; i < layers.size(); ++i) {
                 const GameObject& layer = *layers[i];
@@ -160,7 +171,8 @@ struct Walk {
                             break;
                         }
                         if (inkDrawn)
-                            ink = over(shade, ink);
+                            for (Color& ink : inks)
+                                ink = over(shade, ink);
                         if (under)
                             under = over(shade, *under);
                         else if (!inkDrawn && shade.a >= 0.999f)
@@ -169,19 +181,20 @@ struct Walk {
                 }
                 if (i == t) { // the object's own image is drawn just before its text
                     if (under)
-                        ink = over(text->color(), *under);
+                        for (size_t k = 0; k < inks.size(); ++k)
+                            inks[k] = over(written[k], *under);
                     inkDrawn = true;
                 }
             }
             if (!under)
                 continue; // on a picture
-            const float ratio = contrast(ink, *under);
             ++checked;
-            if (ratio < 4.5f) {
-                std::ostringstream line;
-                line << prefix << pathOf(o) << " \"" << text->text() << "\": " << ratio << ":1";
-                failures.push_back(line.str());
-            }
+            for (Color ink : inks)
+                if (const float ratio = contrast(ink, *under); ratio < 4.5f) {
+                    std::ostringstream line;
+                    line << prefix << pathOf(o) << " \"" << text->text() << "\": " << ratio << ":1";
+                    failures.push_back(line.str());
+                }
         }
     }
 
