@@ -12,6 +12,10 @@
 // ships, through the game's own decoder (there is no other). The PNG decoders are timed on the
 // same layer as PNG in the built-in case too, to show what the region layer saves.
 // x_floor = open / floor, for the built-in level and for the same files as a downloaded level.
+// Beside the floor's decoders, the game's own PNG decoder on the layer as PNG ("game png": the file
+// read and decoded into pixels already mapped, as the game decodes into a kept texture), and the
+// floor again with the game's own decoder for the level's layer file, PNG or region layer
+// ("floor/game", x_game = open / that floor).
 //
 // Usage: bench_open_window [--processes N] [--reopens N]
 //        bench_open_window --layers [LEVELS...]   the layer decoders alone on built-in levels (no window)
@@ -234,6 +238,8 @@ struct Floor {
     double twoThreads = 0; // both decodes side by side, until the later has finished
     double jpeg = 0, pngLibpng = 0, pngLibdeflate = 0;
     double regionLayer = 0; // 0: the level has none
+    double gamePng = 0;           // PictureDecoder on the same file, alone
+    double twoThreadsGamePng = 0; // the floor with PictureDecoder for the level's layer file
 };
 
 // Each decoder timed once alone (for the report), then the floor: the JPEG and the fastest decoder
@@ -263,6 +269,12 @@ Floor measureFloor(const LevelFiles& files)
         decodeRegionLayer(files.differences, differences);
         floor.regionLayer = msSince(start);
     }
+    start = Clock::now();
+    if (auto read = PictureDecoder::readFile(files.differencesPng); read.ok() && read.value().width > 0) {
+        differences.resize(static_cast<size_t>(read.value().width) * static_cast<size_t>(read.value().height));
+        if (PictureDecoder::decodeInto(read.value(), differences.data(), read.value().width * 4).ok())
+            floor.gamePng = msSince(start);
+    }
 
     start = Clock::now();
     std::thread second([&] {
@@ -276,6 +288,16 @@ Floor measureFloor(const LevelFiles& files)
     decodeJpeg(files.picture, picture);
     second.join();
     floor.twoThreads = msSince(start);
+
+    start = Clock::now();
+    std::thread game([&] {
+        if (auto read = PictureDecoder::readFile(files.differences);
+            read.ok() && differences.size() >= static_cast<size_t>(read.value().width) * static_cast<size_t>(read.value().height))
+            (void)PictureDecoder::decodeInto(read.value(), differences.data(), read.value().width * 4);
+    });
+    decodeJpeg(files.picture, picture);
+    game.join();
+    floor.twoThreadsGamePng = msSince(start);
     return floor;
 }
 
@@ -365,8 +387,8 @@ int runProcess(bool fileLevel, int reopens)
         }
         h.frames(30); // the opening's settling, as a player would see it, before the floor is timed
         const Floor floor = measureFloor(files);
-        std::printf("%s %.3f %.3f %.3f %.3f %.3f %.3f\n", i == 0 ? "cold" : "warm", open, floor.twoThreads, floor.jpeg,
-                    floor.pngLibpng, floor.pngLibdeflate, floor.regionLayer);
+        std::printf("%s %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", i == 0 ? "cold" : "warm", open, floor.twoThreads, floor.jpeg,
+                    floor.pngLibpng, floor.pngLibdeflate, floor.gamePng, floor.twoThreadsGamePng, floor.regionLayer);
     }
     std::fflush(stdout);
     return 0;
@@ -377,7 +399,7 @@ int runProcess(bool fileLevel, int reopens)
 // =============================================================================================
 
 struct Sample {
-    double open, floor, jpeg, libpng, libdeflate, regionLayer;
+    double open, floor, jpeg, libpng, libdeflate, gamePng, floorGamePng, regionLayer;
 };
 
 double median(std::vector<double> v)
@@ -390,7 +412,7 @@ double median(std::vector<double> v)
 
 void report(const char* name, const std::vector<Sample>& samples)
 {
-    std::vector<double> open, floor, ratio, jpeg, libpng, libdeflate, regionLayer;
+    std::vector<double> open, floor, ratio, jpeg, libpng, libdeflate, gamePng, floorGamePng, ratioGamePng, regionLayer;
     for (const Sample& s : samples) {
         regionLayer.push_back(s.regionLayer);
         open.push_back(s.open);
@@ -399,12 +421,16 @@ void report(const char* name, const std::vector<Sample>& samples)
         jpeg.push_back(s.jpeg);
         libpng.push_back(s.libpng);
         libdeflate.push_back(s.libdeflate);
+        gamePng.push_back(s.gamePng);
+        floorGamePng.push_back(s.floorGamePng);
+        ratioGamePng.push_back(s.open / s.floorGamePng);
     }
     const auto [lo, hi] = std::minmax_element(open.begin(), open.end());
     std::printf("%-14s %3zu  open %7.2f ms (%6.2f..%6.2f)  floor %6.2f ms  x_floor %5.2f   jpeg %5.2f  png libpng %5.2f "
-                "libdeflate %5.2f  region layer %5.2f\n",
+                "libdeflate %5.2f  game png %5.2f  region layer %5.2f  floor/game %5.2f ms  x_game %5.2f\n",
                 name, samples.size(), median(open), samples.empty() ? 0 : *lo, samples.empty() ? 0 : *hi, median(floor),
-                median(ratio), median(jpeg), median(libpng), median(libdeflate), median(regionLayer));
+                median(ratio), median(jpeg), median(libpng), median(libdeflate), median(gamePng), median(regionLayer),
+                median(floorGamePng), median(ratioGamePng));
 }
 
 int runAll(const char* self, int processes, int reopens)
@@ -428,8 +454,8 @@ int runAll(const char* self, int processes, int reopens)
             FILE* in = fdopen(fds[0], "r");
             char kind[8];
             Sample s {};
-            while (std::fscanf(in, "%7s %lf %lf %lf %lf %lf %lf", kind, &s.open, &s.floor, &s.jpeg, &s.libpng, &s.libdeflate,
-                               &s.regionLayer) == 7)
+            while (std::fscanf(in, "%7s %lf %lf %lf %lf %lf %lf %lf %lf", kind, &s.open, &s.floor, &s.jpeg, &s.libpng, &s.libdeflate,
+                               &s.gamePng, &s.floorGamePng, &s.regionLayer) == 9)
                 (std::strcmp(kind, "cold") == 0 ? cold : warm).push_back(s);
             std::fclose(in);
             int status = 0;

@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -96,6 +97,59 @@ void BM_SetInt_FreshWal(benchmark::State& state) { setInt(state, 0); }
 void BM_SetInt_WarmWal(benchmark::State& state) { setInt(state, 2500); }
 BENCHMARK(BM_SetInt_FreshWal)->UseRealTime()->Iterations(600); // stays below the first checkpoint
 BENCHMARK(BM_SetInt_WarmWal)->UseRealTime()->MinTime(3.0);
+
+// A new player's first writes: a brand-new store (made outside the timing) and its first writesPerStore
+// durable writes, each timed alone; every writesPerStore iterations the next store is made. first_write is
+// the mean of the very first write of each store.
+void BM_SetInt_NewStore(benchmark::State& state) {
+    constexpr int writesPerStore = 50;
+    std::unique_ptr<BenchFolder> folder;
+    std::unique_ptr<PreferenceStore> store;
+    int written = 0, stores = 0;
+    double firstWrites = 0;
+    for (auto _ : state) {
+        if (written % writesPerStore == 0) {
+            store.reset();
+            folder = std::make_unique<BenchFolder>();
+            auto opened = PreferenceStore::open(folder->path() / "prefs.sqlite");
+            if (!opened.ok()) {
+                state.SkipWithError(opened.error().c_str());
+                break;
+            }
+            store = std::move(opened.value());
+            ++stores;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        spotdiff::Status status = store->setInt("LevelCompleted_" + std::to_string(written % writesPerStore + 1), 5);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!status.ok()) {
+            state.SkipWithError(status.error().c_str());
+            break;
+        }
+        if (written % writesPerStore == 0)
+            firstWrites += seconds;
+        ++written;
+        state.SetIterationTime(seconds);
+    }
+    store.reset();
+    state.counters["stores"] = stores;
+    state.counters["first_write_ms"] = stores ? firstWrites / stores * 1e3 : 0;
+}
+BENCHMARK(BM_SetInt_NewStore)->UseManualTime()->Iterations(50 * 20);
+
+// Making a new store and closing it again: what preparing and closing the WAL costs.
+void BM_CreateAndCloseStore(benchmark::State& state) {
+    for (auto _ : state) {
+        BenchFolder folder;
+        auto opened = PreferenceStore::open(folder.path() / "prefs.sqlite");
+        if (!opened.ok()) {
+            state.SkipWithError(opened.error().c_str());
+            break;
+        }
+        opened.value().reset();
+    }
+}
+BENCHMARK(BM_CreateAndCloseStore)->UseRealTime()->Iterations(40);
 
 void BM_GetInt_Hit(benchmark::State& state) {
     BenchFolder folder;

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/Game.h"
+#include "platform/DurableFolder.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Settings.h"
 #include "services/AnalyticsSummary.h"
@@ -187,8 +188,12 @@ int runPrefsCommand(const CommandLine& command)
         }
         restored = std::move(backup.value());
     }
-    if (!reading)
-        std::filesystem::create_directories(dataDir, ec);
+    if (!reading) {
+        if (Result<int> made = createFolderDurably(dataDir); !made.ok()) {
+            std::cerr << "spotdiff: cannot make the data folder: " << made.error() << "\n";
+            return 1;
+        }
+    }
     auto store = reading ? PreferenceStore::openReadOnly(file) : PreferenceStore::open(file);
     if (!store.ok()) {
         std::cerr << "spotdiff: " << store.error() << "\n";

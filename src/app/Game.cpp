@@ -3,6 +3,7 @@
 #include "app/ContentValidator.h"
 #include "app/ResourceDir.h"
 
+#include "platform/DurableFolder.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
@@ -191,10 +192,9 @@ Result<std::unique_ptr<Game>> Game::boot(const GameOptions& options, PlatformLay
     if (o.resourceDir.empty())
         o.resourceDir = defaultResourceDir();
 
+    if (Result<int> made = createFolderDurably(o.dataDir); !made.ok())
+        return R::failure("cannot make the data folder: " + made.error());
     std::error_code ec;
-    std::filesystem::create_directories(o.dataDir, ec);
-    if (ec)
-        return R::failure("cannot make the data folder " + o.dataDir.string() + ": " + ec.message());
 
     Settings& settings = Settings::get();
     settings = Settings {};

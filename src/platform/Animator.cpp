@@ -40,6 +40,7 @@ void Animator::onEnable()
 {
     captureBase();
     m_time = 0;
+    m_resting = false;
 }
 
 void Animator::onDisable()
@@ -55,13 +56,16 @@ void Animator::play(const std::string& state)
     restoreBase();
     m_state = state;
     m_time = 0;
+    m_resting = false;
 }
 
 void Animator::restart()
 {
     restoreBase();
     m_time = 0;
+    m_resting = false;
 }
+
 
 void Animator::update()
 {
@@ -69,8 +73,16 @@ void Animator::update()
     if (it == clips.end() || !m_hasBase)
         return;
     const AnimationClip& clip = it->second;
+    if (m_resting)
+        return;
     m_time += scene().deltaTime();
     float period = std::max(clip.period, 1e-3f);
+    if (clip.loop && clip.repeats > 0 && m_time >= clip.repeats * period) {
+        // The last cycle is over: back to the base exactly, and nothing changes from here on.
+        restoreBase();
+        m_resting = true;
+        return;
+    }
     float t = clip.loop ? std::fmod(m_time, period) / period : std::min(m_time / period, 1.f);
     RectTransform& r = gameObject().rect();
     switch (clip.kind) {

@@ -20,21 +20,32 @@ bool isTarget(const GameObject& o)
     return false;
 }
 
-void hitWalk(GameObject& o, const WalkState& state, Vec2 point, GameObject*& best)
+// `clip` (when clipped) is what the clipping frames above leave shown, in canvas units, as the
+// renderer computes it: a picture or text wholly outside it is not drawn, nor is anything below
+// it, so nothing there is hit either. (In a scrolled list that leaves out all but the rows in view.)
+void hitWalk(GameObject& o, const WalkState& state, Vec2 point, GameObject*& best, bool clipped, Rect clip)
 {
     if (!o.activeSelf() || o.destroyed())
         return;
     if (CanvasGroup* g = o.group(); g && g->enabled() && !g->blocksRaycasts)
         return;
-    Vec2 p = state.world.inverse().apply(point);
     Rect local = {-state.size.x * state.pivot.x, -state.size.y * state.pivot.y, state.size.x, state.size.y};
+    if (clipped && state.size.x > 0 && state.size.y > 0 && (o.image() || o.text()) &&
+        boundsOf(state.world, local).intersect(clip).empty())
+        return;
+    Vec2 p = state.world.inverse().apply(point);
     bool inside = local.contains(p);
-    if (o.getComponent<RectClip>() && !inside)
-        return; // nothing below a clipping frame is hit outside it
+    if (o.getComponent<RectClip>()) {
+        if (!inside)
+            return; // nothing below a clipping frame is hit outside it
+        Rect b = boundsOf(state.world, local);
+        clip = clipped ? clip.intersect(b) : b;
+        clipped = true;
+    }
     if (inside && isTarget(o))
         best = &o;
     for (auto& child : o.children())
-        hitWalk(*child, childState(state, *child), point, best);
+        hitWalk(*child, childState(state, *child), point, best, clipped, clip);
 }
 
 } // namespace
@@ -43,7 +54,7 @@ GameObject* EventSystem::raycast(Scene& scene, Vec2 point) const
 {
     GameObject* best = nullptr;
     GameObject& root = scene.root();
-    hitWalk(root, rootState(root), point, best);
+    hitWalk(root, rootState(root), point, best, false, {});
     return best;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Turns pointer input into UI events. A press goes to the topmost shown touch target under the
 // pointer (an image or text with raycastTarget, below no opacity group that stops touches, inside
-// every clipping frame above it) and bubbles up to the first component that takes that event.
+// every clipping frame above it, and not below a picture or text those frames leave wholly out of
+// view, which the renderer does not draw) and bubbles up to the first component that takes that event.
 // Moving further than the drag threshold turns the press into a drag of the first drag handler
 // above the target; a drag is never a click. A release over the same handler that took the press is
 // a click. A drag handler above the pressed control hears the press too (double taps on zoom frames).

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,7 +37,13 @@ namespace fs = std::filesystem;
 //
 // Checkpoints are ours alone (SQLite's automatic ones are off, and so is the one on close): once the WAL holds
 // walCheckpointPages pages it is checkpointed with RESTART, and the WAL is reused in place; when the store
-// closes, with TRUNCATE, so a cleanly closed store is one file.
+// closes, with TRUNCATE, so a cleanly closed store is one file (its WAL holds no frame).
+//
+// A WAL that grows costs: every commit that extends the file makes fdatasync() commit its new size too, about
+// as much again as the data. So a new store and every clean close leave the WAL at its working size, filled
+// with zeros (prepareWal()): the next commits overwrite blocks the file owns. Zeros are no frames to SQLite
+// (no WAL header, and a frame counts only with the header's salt and a checksum chained from it), so such a
+// WAL is empty: nothing to replay, nothing to check, and the first commit into it stamps (see below).
 //
 // ---------------------------------------------------------------------------------------------------------
 // Which WAL belongs to which file
@@ -131,6 +138,26 @@ long long fileSize(const fs::path& file) {
 }
 
 constexpr long long walHeaderBytes = 32;
+constexpr long long walFrameHeaderBytes = 24;
+// Past the checkpoint's mark: the commit that reaches it, and a restore's longer one.
+constexpr long long walSparePages = 64;
+// prepareWal() takes no more than this share of the disk's free room.
+constexpr long long walRoomFactor = 32;
+
+// Whether the WAL holds no frame: it is missing, shorter than a header, or does not begin with a WAL header
+// (either byte order), as a prepared or cleanly closed one does not.
+bool walHoldsNoFrame(const std::string& wal) {
+    if (fileSize(wal) <= walHeaderBytes)
+        return true;
+    const int fd = ::open(wal.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    unsigned char header[4] = {};
+    const bool read = ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    ::close(fd);
+    const unsigned magic = unsigned(header[0]) << 24 | unsigned(header[1]) << 16 | unsigned(header[2]) << 8 | header[3];
+    return !read || (magic != 0x377f0682u && magic != 0x377f0683u);
+}
 constexpr long long rawCheckLimit = 64LL << 20; // a store is ~100 KB; a file beyond this is not inspected
 
 struct Stamp {
@@ -210,7 +237,8 @@ PreferenceStore::~PreferenceStore() {
             if (!written.ok())
                 std::fprintf(stderr, "[prefs] %s: lost at exit: %s\n", nameOf(m_path).c_str(), written.error().c_str());
         }
-        checkpoint(std::chrono::milliseconds(200), true);
+        if (checkpoint(std::chrono::milliseconds(200), true))
+            prepareWal();
     } else if (!m_queue.empty()) {
         std::fprintf(stderr, "[prefs] %s: lost at exit, never saved: %s\n", nameOf(m_path).c_str(), queuedKeys().c_str());
     }
@@ -363,18 +391,23 @@ Status PreferenceStore::connect(bool writable, bool withoutSharedMemory) {
     if (applicationId != storeApplicationId && (applicationId != 0 || schemaObjects != 0))
         return Status::failure("is a database of something else, not a preference store");
 
-    if (Status configured = configureAndPrepare(writable); !configured.ok())
+    bool created = false;
+    if (Status configured = configureAndPrepare(writable, created); !configured.ok())
         return configured;
     m_writable = writable;
+    m_sharedMemory = !withoutSharedMemory;
     refreshMirror();
     if (!m_mirrorFromFile)
         return Status::failure("cannot read: " + errorOf(db));
+    if (created)
+        prepareWal();
     return Status::success();
 }
 
 Status PreferenceStore::checkWal(bool& refused) {
     refused = false;
-    if (fileSize(m_absolute.string() + "-wal") <= walHeaderBytes)
+    const std::string wal = m_absolute.string() + "-wal";
+    if (walHoldsNoFrame(wal))
         return Status::success();
     const long long size = fileSize(m_absolute);
     if (size <= 0 || size > rawCheckLimit)
@@ -393,7 +426,7 @@ Status PreferenceStore::checkWal(bool& refused) {
     return Status::success();
 }
 
-Status PreferenceStore::configureAndPrepare(bool writable) {
+Status PreferenceStore::configureAndPrepare(bool writable, bool& created) {
     auto exec = [this](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
 
     std::string journalMode;
@@ -424,6 +457,7 @@ Status PreferenceStore::configureAndPrepare(bool writable) {
             exec("ROLLBACK");
             return Status::failure("cannot create the table: " + error);
         }
+        created = true;
     }
 
     // NOTE: `value` has no declared type on purpose: a typed column would convert the string "42" to the
@@ -691,7 +725,7 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
     };
     // The first commit into an empty WAL records which file the WAL starts from (see the top of this file).
     bool ok = true;
-    if (fileSize(m_absolute.string() + "-wal") <= walHeaderBytes || m_needStamp) {
+    if (m_needStamp || walHoldsNoFrame(m_absolute.string() + "-wal")) {
         StatementUse base(stampBase), token(stampToken);
         ok = step(stampBase, nullptr) && step(stampToken, nullptr);
     }
@@ -739,6 +773,7 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
         return fail(error);
     }
     m_needStamp = false;
+    ++m_commits;
     for (auto& [key, sum] : sums)
         m_mirror.insert_or_assign(key, Value(sum));
     if (m_ackLog >= 0)
@@ -789,8 +824,10 @@ void PreferenceStore::writeStampAlone() {
         StatementUse base(stampBase), token(stampToken);
         ok = sqlite3_step(stampBase) == SQLITE_DONE && sqlite3_step(stampToken) == SQLITE_DONE;
     }
-    if (ok && exec("COMMIT"))
+    if (ok && exec("COMMIT")) {
         m_needStamp = false;
+        ++m_commits;
+    }
     else
         exec("ROLLBACK");
 }
@@ -823,18 +860,62 @@ void PreferenceStore::noteFailure(const std::string& error) {
 // TRUNCATE when closing, so that the file stands alone; RESTART otherwise, so that the next commits overwrite
 // blocks the WAL already owns (an fdatasync() of an overwrite need not commit the file's size, which costs
 // about as much again as the data on ext4).
-void PreferenceStore::checkpoint(std::chrono::milliseconds busyTimeout, bool truncate) {
+bool PreferenceStore::checkpoint(std::chrono::milliseconds busyTimeout, bool truncate) {
     if (!db || !m_writable || m_readOnly)
-        return;
+        return false;
     sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
     int log = 0, copied = 0;
-    if (sqlite3_wal_checkpoint_v2(db, "main", truncate ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART, &log,
-                                  &copied) == SQLITE_OK) {
+    const bool done = sqlite3_wal_checkpoint_v2(db, "main", truncate ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART,
+                                                &log, &copied) == SQLITE_OK;
+    if (done) {
         m_walPages = 0;
         // Every frame is in the file now: the next commit starts the WAL over and must stamp it.
         m_needStamp = !truncate;
     }
     sqlite3_busy_timeout(db, static_cast<int>(m_busyTimeout.count()));
+    return done;
+}
+
+// Extends the WAL with zeros to its working size (see the top of this file). It appends only: under the write
+// lock no other process writes frames or truncates the WAL (a checkpoint that truncates waits for the writer),
+// so everything past the file's end is ours to fill. The zeros need not be durable (a WAL cut short is
+// just as empty); they are synced once here so that the first commits do not pay for the new size. Left out
+// where the disk is short of room, to leave that room to the game's own writes, and on a connection that
+// keeps the WAL index in memory (the disk was full).
+void PreferenceStore::prepareWal() {
+    if (!db || !m_writable || m_readOnly || !m_sharedMemory)
+        return;
+    int pageSize = 0;
+    if (!queryInt(db, "PRAGMA page_size", pageSize) || pageSize <= 0)
+        return;
+    const long long target = walHeaderBytes + (walCheckpointPages + walSparePages) * (walFrameHeaderBytes + pageSize);
+    const std::string wal = m_absolute.string() + "-wal";
+    if (fileSize(wal) >= target)
+        return;
+    struct statvfs disk {};
+    if (::statvfs(m_absolute.parent_path().c_str(), &disk) != 0 ||
+        static_cast<long long>(disk.f_bavail) * static_cast<long long>(disk.f_frsize) < walRoomFactor * target)
+        return;
+    sqlite3_busy_timeout(db, 0);
+    const bool locked = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db, static_cast<int>(m_busyTimeout.count()));
+    if (!locked)
+        return; // another process is writing: it keeps the WAL in use, and the next close prepares it
+    // NOTE: SQLite holds no POSIX lock on the WAL itself, so closing this descriptor releases none of its locks.
+    if (const int fd = ::open(wal.c_str(), O_WRONLY | O_CLOEXEC); fd >= 0) {
+        struct stat info {};
+        bool ok = ::fstat(fd, &info) == 0;
+        static const std::vector<char> zeros(64 * 1024, 0);
+        for (long long at = ok ? info.st_size : target; ok && at < target;) {
+            const ssize_t n = ::pwrite(fd, zeros.data(), static_cast<std::size_t>(std::min<long long>(target - at, zeros.size())), at);
+            ok = n > 0;
+            at += ok ? n : 0;
+        }
+        if (ok)
+            (void)::fdatasync(fd);
+        ::close(fd);
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------

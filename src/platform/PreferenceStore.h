@@ -20,8 +20,8 @@
 //   the save-failed callback runs once; they stay queued and are still retried (a freed lock or disk saves
 //   them after all). The game plays on either way.
 // - Opening writes nothing to an existing store. On a full disk the store opens from what is stored and
-//   every write is queued as above. A clean close writes what is queued, checkpoints and truncates the WAL,
-//   so the file stands alone and can be copied as a backup.
+//   every write is queued as above. A clean close writes what is queued and checkpoints, leaving a WAL
+//   that holds no frame (zeros at its working size), so the file stands alone and can be copied as a backup.
 // - A WAL that does not belong to the file beside it (a backup copied over the file, another store's WAL)
 //   is never replayed: it is moved aside as "<file>-wal.refused" and the file opens as it is. The file and
 //   its WAL carry a token that each new WAL records from the file it starts on (see the .cpp).
@@ -69,7 +69,7 @@ public:
     // Opens an existing store only to read it; every write fails. A WAL that does not belong to the file is
     // a failure here (it is left where it is).
     static Result<std::unique_ptr<PreferenceStore>> openReadOnly(const std::filesystem::path& file);
-    // Writes what is queued (waiting up to the busy timeout), checkpoints and truncates the WAL.
+    // Writes what is queued (waiting up to the busy timeout), checkpoints and empties the WAL.
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -121,6 +121,8 @@ public:
     // Writes what is queued now, waiting up to the busy timeout.
     Status flush();
     std::size_t queuedWrites() const { return m_queue.size(); }
+    // How many write transactions this object has committed (each one a synced commit).
+    int commits() const { return m_commits; }
     // Whether queued writes have failed for longer than the give-up time and are not saved yet.
     bool saveFailed() const { return m_saveFailed; }
     // Runs once, the first time saveFailed() turns true, with the log's description of the failure.
@@ -147,7 +149,7 @@ private:
                                                              std::chrono::milliseconds busyTimeout, bool readOnly);
     Status connect(bool writable, bool withoutSharedMemory = false);
     void disconnect();
-    Status configureAndPrepare(bool create);
+    Status configureAndPrepare(bool writable, bool& created);
     Status checkWal(bool& refused);
     Status enqueue(Write write);
     Status flushNow();
@@ -155,7 +157,8 @@ private:
     void writeAcknowledgements();
     Status writeQueue(std::chrono::milliseconds busyTimeout);
     void noteFailure(const std::string& error);
-    void checkpoint(std::chrono::milliseconds busyTimeout, bool truncate);
+    bool checkpoint(std::chrono::milliseconds busyTimeout, bool truncate);
+    void prepareWal();
     static void apply(Mirror& mirror, const Write& write);
     void refreshMirror() const;
     std::string queuedKeys() const;
@@ -186,8 +189,10 @@ private:
     std::vector<Write> m_queue;
     int m_transactionDepth = 0;
     int m_walPages = 0;
+    int m_commits = 0;
     bool m_needStamp = false;
     bool m_writable = false;
+    bool m_sharedMemory = true; // false while the WAL index is kept in memory (exclusive locking, a full disk)
     std::string m_lastError;  // the whole message of the last failed write
     std::string m_lastReason; // what SQLite said
     std::chrono::steady_clock::time_point m_failingSince;

@@ -101,6 +101,15 @@ public:
             out.push_back(loadPicture(file, hint));
         return out;
     }
+    // Makes ready, ahead of time, what loading these pictures together will need (a back end may make
+    // textures of their sizes and keep them for them), so that the frame that later shows pictures
+    // like them does not pay for it. Reads the files for their sizes and decodes nothing; a file it
+    // cannot read is passed over.
+    virtual void preparePictures(const std::vector<std::filesystem::path>& files, PictureHint hint = {})
+    {
+        (void)files;
+        (void)hint;
+    }
     virtual Result<TextureInfo> textureFromPixels(const std::uint8_t* rgba, int width, int height) = 0;
     virtual TextureInfo renderText(const TextSpec& spec) = 0;
     virtual void releaseTexture(TextureId id) = 0;

@@ -144,7 +144,28 @@ void walk(Context& ctx, GameObject& o, const WalkState& s, float parentAlpha, bo
         walk(ctx, *child, childState(s, *child), alpha, clipped, clip);
 }
 
+void prepareWalk(RenderBackend& backend, GameObject& o, const WalkState& s)
+{
+    if (o.destroyed())
+        return;
+    if (Text* text = o.text(); text && text->enabled() && !text->text().empty())
+        (void)text->texture(backend, s.size.x);
+    for (auto& child : o.children())
+        prepareWalk(backend, *child, childState(s, *child));
+}
+
 } // namespace
+
+void SceneRenderer::prepareTexts(GameObject& subtree, RenderBackend& backend)
+{
+    std::vector<GameObject*> chain; // the root first
+    for (GameObject* o = &subtree; o; o = o->parent())
+        chain.insert(chain.begin(), o);
+    WalkState s = rootState(*chain.front());
+    for (size_t i = 1; i < chain.size(); ++i)
+        s = childState(s, *chain[i]);
+    prepareWalk(backend, subtree, s);
+}
 
 void SceneRenderer::build(Scene& scene, RenderBackend& backend, std::vector<DrawCommand>& out)
 {

@@ -11,10 +11,12 @@
 #include "platform/Log.h"
 #include "platform/Picture.h"
 #include "platform/Scene.h"
+#include "platform/SceneRenderer.h"
 #include "platform/Services.h"
 #include "platform/ZoomView.h"
 #include "play/DownloadFile.h"
 #include "play/Dragable.h"
+#include "play/InternalLevels.h"
 #include "play/LevelHost.h"
 #include "play/ParticlesGen.h"
 #include "play/SoundManager.h"
@@ -104,6 +106,13 @@ Status LevelInPlay::showLevelPictures(const std::filesystem::path& picture, cons
     RenderBackend* render = Services::get().render;
     if (!render)
         return Status::failure("no renderer to show pictures with");
+    GameScreens& s = m_screens;
+    // NOTE: no frame is drawn between letting the old pictures go and showing the new ones (both
+    // happen in this step), so a reused texture never shows blank or half decoded. A level that
+    // cannot be shown is refused and its screen left anyway.
+    for (GameObject* o : {s.Picture1Content, s.Picture2Content, s.LCPictureContent1, s.LCPictureContent2, s.Picture2DiffImage})
+        if (o && o->image())
+            o->image()->setPicture(nullptr);
     // One decode each, side by side: the four pictures of a level share one texture.
     const std::filesystem::path files[2] = {picture, differences};
     auto loaded = render->loadPictures({picture, differences});
@@ -116,13 +125,25 @@ Status LevelInPlay::showLevelPictures(const std::filesystem::path& picture, cons
     for (const auto& result : loaded)
         if (!result.ok())
             return Status::failure(result.error());
-    GameScreens& s = m_screens;
     for (GameObject* o : {s.Picture1Content, s.Picture2Content, s.LCPictureContent1, s.LCPictureContent2})
         if (o && o->image())
             o->image()->setPicture(shown[0]);
     if (s.Picture2DiffImage && s.Picture2DiffImage->image())
         s.Picture2DiffImage->image()->setPicture(shown[1]);
     return Status::success();
+}
+
+Task LevelInPlay::prepareFirstOpen()
+{
+    co_await WaitSeconds {kPrepareAfterSeconds};
+    RenderBackend* render = Services::get().render;
+    if (!render)
+        co_return;
+    if (const InternalLevels* table = InternalLevels::Instance; table && !table->levels.empty())
+        render->preparePictures({table->levels.front().ImageOrg, table->levels.front().ImageDifference});
+    co_await NextFrame {};
+    if (m_screens.GameplayPanel)
+        SceneRenderer::prepareTexts(*m_screens.GameplayPanel, *render);
 }
 
 Status LevelInPlay::loadLevel(int levelNumber)

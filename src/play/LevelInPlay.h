@@ -7,6 +7,7 @@
 #include "platform/Geometry.h"
 #include "platform/GameObject.h"
 #include "platform/Result.h"
+#include "platform/Task.h"
 #include "play/Hints.h"
 #include "play/LivesAndClock.h"
 #include "play/PictureZoom.h"
@@ -45,7 +46,13 @@ public:
     // ---- Set-up and reset ----
     // Puts a level's picture on both play pictures and both level-complete pictures and its
     // difference layer over the second one, decoding each file once. For the level openers.
+    // The pictures shown before are let go first, so that a level of their size decodes into their
+    // textures rather than into new ones.
     [[nodiscard]] Status showLevelPictures(const std::filesystem::path& picture, const std::filesystem::path& differences);
+    // Readies the first opening of a level, a little after start-up: textures of a level's pictures'
+    // size made and kept by the renderer, and the game screen's texts rasterised with their fonts
+    // opened, so that the frame that opens the first level does neither.
+    Task prepareFirstOpen();
     // Builds the level of the positions record now read: markers, hearts, icons, caption, clock.
     // A record it cannot build is refused before anything is laid, and the screen is left as it was.
     [[nodiscard]] Status loadLevel(int level);
@@ -113,6 +120,8 @@ public:
     static constexpr int kMaxLives = 20;
 
 private:
+    // Well inside the splash, which stays still for seconds: a long frame there is not seen.
+    static constexpr float kPrepareAfterSeconds = 0.5f;
     static constexpr float kHeartPitch = 96; // units between the hearts' centres at full size
     void layOutHearts();
     void layOutRow(GameObject* parent, float spacing);

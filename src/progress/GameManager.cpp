@@ -3,6 +3,7 @@
 #include "core/ClickSound.h"
 #include "core/ProgressionLog.h"
 #include "platform/Layout.h"
+#include "platform/Scene.h"
 
 namespace spotdiff {
 
@@ -121,6 +122,7 @@ void GameManager::start()
     m_launch.startScreens();
     m_events.getEventsData(); // the awards' list of completed events
     m_daily.start();
+    scene().startTask(&gameObject(), m_level.prepareFirstOpen());
 }
 
 void GameManager::btnRestart()

@@ -71,8 +71,10 @@ const NumberField& number(const char* member)
 
 // The store's order of writes: the record's fields, "Number_of_lives" between the pause and the
 // daily-challenge thresholds.
+// One commit for the whole record: every write is a synced commit of its own otherwise.
 void writeRecord(const Config& c)
 {
+    prefs::Transaction record;
     auto put = [&](const TextField& f) { prefs::setString(f.key, c.*(f.field)); };
     auto putNumber = [&](const NumberField& f) { prefs::setInt(f.key, c.*(f.field)); };
     for (const char* m : {"ShowAds", "ShowAppOpenAd", "ShowBanner", "ShowInterstital", "ShowRewardedVideo",
@@ -149,6 +151,7 @@ void RemoteConfigs::writeDefaults()
         defaults.*(f.field) = f.fallback;
     const bool hadLives = prefs::hasKey("Number_of_lives");
     const int lives = prefs::getInt("Number_of_lives");
+    prefs::Transaction record;
     writeRecord(defaults);
     if (hadLives)
         prefs::setInt("Number_of_lives", lives);
@@ -156,6 +159,7 @@ void RemoteConfigs::writeDefaults()
 
 void RemoteConfigs::setDefaultConfigValues()
 {
+    prefs::Transaction defaults;
     for (const char* key : {"ShowAds", "ShowAppOpenAd", "ShowBanner", "ShowInterstital", "ShowRewardedVideo"})
         if (!prefs::hasKey(key))
             prefs::setString(key, "True");
@@ -230,6 +234,7 @@ Status RemoteConfigs::readJson(const std::string& filename)
         return Status::failure(file.string() + ": " + parsed.error() + "; the stored configuration is kept");
     remoteConfig = std::move(parsed.value());
     logInfo("remoteConfig.ShowAds " + remoteConfig.ShowAds);
+    prefs::Transaction record;
     writeRecord(remoteConfig);
     if (remoteConfig.NumberOfLives == 0)
         prefs::setInt("Number_of_lives", 3);

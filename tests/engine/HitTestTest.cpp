@@ -77,6 +77,11 @@ const std::string c6 = objects(R"({"name": "Panel", "anchor": "stretch", "group"
 const std::string c7 = objects("", R"({"name": "Overlay", "size": [100, 100], "image": {"color": "#FF0000"}, "button": true})");
 const std::string c8 = objects(kFrameAround, "");
 const std::string c9 = objects("", kOverlayImage + R"(, "image": {"color": "#00000080", "raycast": false}})");
+// A card scrolled out of the clipping frame is not drawn, nor anything on it, though its button
+// reaches back into the frame: a tap there finds nothing.
+const std::string c11 = R"([{"name": "Frame", "size": [400, 400], "clip": true, "children": [
+    {"name": "Card", "size": [400, 200], "pos": [0, 400], "image": {"color": "#224466"}, "children": [
+        {"name": "Base", "size": [100, 100], "pos": [0, -250], "image": {"color": "#336699"}, "button": true}]}]}])";
 const std::string c10 = objects(R"({"name": "Base", "size": [400, 400], "image": {"color": "#336699", "visible": false}, "button": true})", "");
 
 INSTANTIATE_TEST_SUITE_P(Cases, HitTest,
@@ -93,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HitTest,
         HitCase {"InsideAClippingFrame", c8.c_str(), {0, 0}, "Base"},
         HitCase {"OutsideAClippingFrame", c8.c_str(), {120, 0}, ""},
         HitCase {"OverlayWithoutTouchTarget", c9.c_str(), {0, 0}, "Base"},
-        HitCase {"InvisibleButtonStillTaps", c10.c_str(), {0, 0}, "Base"}),
+        HitCase {"InvisibleButtonStillTaps", c10.c_str(), {0, 0}, "Base"},
+        HitCase {"OnACardScrolledOutOfTheFrame", c11.c_str(), {0, 150}, ""}),
     [](const testing::TestParamInfo<HitCase>& param) { return param.param.name; });
 
 TEST(HitTestDrag, ADragIsNeverAClick)

@@ -1,8 +1,9 @@
-// PNGs decode through libpng straight into texture pixels: every colour type and depth a PNG may
-// have must come out as the same ARGB the picture holds, a damaged file must fail rather than show
-// garbage, and a picture still decoding when its texture is handed out must be complete (or clear,
-// if its pixels were bad) by the time it is drawn or released.
+// PNGs decode straight into texture pixels, through libdeflate's path or libpng: every colour type,
+// depth and row filter a PNG may have must come out as the same ARGB the picture holds, a damaged file
+// must fail rather than show garbage, and a picture still decoding when its texture is handed out must
+// be complete (or clear, if its pixels were bad) by the time it is drawn or released.
 #include "platform/Log.h"
+#include "platform/sdl/InflatedPngDecoder.h"
 #include "platform/sdl/PictureDecoder.h"
 #include "platform/sdl/SdlRenderBackend.h"
 #include "support/GameHarness.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -27,9 +29,11 @@ struct Rgba {
 };
 
 // The picture every case encodes: colour ramps, and alpha from clear to opaque unless the case
-// has no alpha.
-Rgba source(int x, int y, bool alpha, bool gray)
+// has no alpha. A sparse picture is all zeros but for small patches, as a level's layer is.
+Rgba source(int x, int y, bool alpha, bool gray, bool sparse = false)
 {
+    if (sparse && !((x / 6 + y / 4) % 5 == 2 && x % 6 < 4))
+        return {0, 0, 0, static_cast<std::uint8_t>(alpha ? 0 : 255)};
     auto v = static_cast<std::uint8_t>((x * 7 + y * 11) % 256);
     Rgba p {v, static_cast<std::uint8_t>(x * 255 / (kWidth - 1)), static_cast<std::uint8_t>(y * 255 / (kHeight - 1)),
             static_cast<std::uint8_t>(alpha ? (x + y * kWidth) % 256 : 255)};
@@ -47,6 +51,8 @@ struct PngCase {
     bool interlaced;
     bool alpha; // whether the decoded picture has see-through pixels
     bool gray;
+    int filter = PNG_ALL_FILTERS; // the row filters libpng may choose from
+    bool sparse = false;
 };
 
 // Writes the case's picture with libpng in the case's format.
@@ -57,6 +63,8 @@ void writePng(const std::filesystem::path& file, const PngCase& c)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, out);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, c.filter);
+    png_set_compression_buffer_size(png, 256); // the pixels in many image data chunks, to be joined
     png_set_IHDR(png, info, kWidth, kHeight, c.bitDepth, c.colorType, c.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
@@ -84,7 +92,7 @@ void writePng(const std::filesystem::path& file, const PngCase& c)
                 p[0] = static_cast<png_byte>((x + y) % 16);
                 continue;
             }
-            Rgba s = source(x, y, c.alpha, c.gray);
+            Rgba s = source(x, y, c.alpha, c.gray, c.sparse);
             const std::uint8_t values[4] = {s.r, c.gray ? s.a : s.g, s.b, s.a};
             for (int k = 0; k < channels; ++k) {
                 std::uint8_t v = values[k];
@@ -108,7 +116,7 @@ std::uint32_t expected(const PngCase& c, int x, int y)
         return argb({static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(255 - i * 16), static_cast<std::uint8_t>(i * 5),
                      static_cast<std::uint8_t>(i * 17)});
     }
-    return argb(source(x, y, c.alpha, c.gray));
+    return argb(source(x, y, c.alpha, c.gray, c.sparse));
 }
 
 class PictureDecoding : public testing::Test {
@@ -195,6 +203,83 @@ TEST_F(PictureDecoding, DamagedPngsFailNamingTheFile)
         auto decoded = PictureDecoder::decodeFile(file);
         ASSERT_FALSE(decoded.ok());
         EXPECT_NE(decoded.error().find("broken.png"), std::string::npos) << decoded.error();
+    }
+}
+
+// libdeflate's path takes the 8-bit, non-interlaced kinds and must undo each row filter exactly,
+// on busy rows and on the long zero runs of a layer (which it passes over in steps), into rows
+// wider than the picture. What it does not take, it declines for libpng.
+TEST_F(PictureDecoding, InflatedPathUndoesEveryRowFilterAndDeclinesWhatItDoesNotTake)
+{
+    const PngCase kinds[] = {
+        {"rgba8", PNG_COLOR_TYPE_RGBA, 8, false, true, false},
+        {"rgb8", PNG_COLOR_TYPE_RGB, 8, false, false, false},
+        {"gray8", PNG_COLOR_TYPE_GRAY, 8, false, false, true},
+        {"gray-alpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, true, true},
+    };
+    const std::pair<const char*, int> filters[] = {{"none", PNG_FILTER_NONE}, {"sub", PNG_FILTER_SUB}, {"up", PNG_FILTER_UP},
+                                                   {"average", PNG_FILTER_AVG}, {"paeth", PNG_FILTER_PAETH}};
+    constexpr int kPitchPixels = kWidth + 3;
+    constexpr std::uint32_t kPadding = 0x5A5A5A5Au;
+    for (PngCase c : kinds)
+        for (const auto& [filterName, filter] : filters)
+            for (bool sparse : {false, true}) {
+                c.filter = filter;
+                c.sparse = sparse;
+                SCOPED_TRACE(std::string(c.name) + " " + filterName + (sparse ? " sparse" : ""));
+                std::filesystem::path file = m_dir / "case.png";
+                writePng(file, c);
+                const std::vector<char> bytes = readAll(file);
+                std::vector<std::uint32_t> pixels(static_cast<size_t>(kPitchPixels * kHeight), kPadding);
+                bool opaque = false;
+                ASSERT_EQ(InflatedPngDecoder::decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                                     pixels.data(), kPitchPixels * 4, kWidth, kHeight, opaque),
+                          InflatedPngDecoder::Outcome::Decoded);
+                EXPECT_EQ(opaque, !c.alpha);
+                int wrong = 0;
+                for (int y = 0; y < kHeight; ++y) {
+                    for (int x = 0; x < kWidth; ++x)
+                        if (pixels[static_cast<size_t>(y * kPitchPixels + x)] != expected(c, x, y) && wrong++ == 0)
+                            ADD_FAILURE() << "first wrong pixel at (" << x << ", " << y << "): " << std::hex
+                                          << pixels[static_cast<size_t>(y * kPitchPixels + x)] << " instead of " << expected(c, x, y);
+                    for (int x = kWidth; x < kPitchPixels; ++x)
+                        if (pixels[static_cast<size_t>(y * kPitchPixels + x)] != kPadding && wrong++ == 0)
+                            ADD_FAILURE() << "wrote past the row's end at (" << x << ", " << y << ")";
+                }
+                EXPECT_EQ(wrong, 0);
+            }
+
+    std::filesystem::path good = m_dir / "good.png";
+    writePng(good, {"rgba8", PNG_COLOR_TYPE_RGBA, 8, false, true, false});
+    const std::vector<char> goodBytes = readAll(good);
+    struct Declined {
+        const char* name;
+        std::vector<char> bytes;
+    };
+    auto written = [&](const PngCase& c) {
+        writePng(m_dir / "declined.png", c);
+        return readAll(m_dir / "declined.png");
+    };
+    auto damaged = [&](size_t fromEnd) {
+        std::vector<char> b = goodBytes;
+        b[b.size() - fromEnd] ^= 0x5A;
+        return b;
+    };
+    const Declined declined[] = {
+        {"16 bits", written({"rgba16", PNG_COLOR_TYPE_RGBA, 16, false, true, false})},
+        {"interlaced", written({"rgba8-interlaced", PNG_COLOR_TYPE_RGBA, 8, true, true, false})},
+        {"a palette", written({"palette", PNG_COLOR_TYPE_PALETTE, 8, false, true, false})},
+        {"a pixel byte flipped", damaged(30)},
+        {"the end chunk's CRC", damaged(1)},
+        {"cut short", std::vector<char>(goodBytes.begin(), goodBytes.end() - 20)},
+    };
+    for (const Declined& d : declined) {
+        SCOPED_TRACE(d.name);
+        std::vector<std::uint32_t> pixels(static_cast<size_t>(kWidth * kHeight));
+        bool opaque = false;
+        EXPECT_EQ(InflatedPngDecoder::decode(reinterpret_cast<const unsigned char*>(d.bytes.data()), d.bytes.size(),
+                                             pixels.data(), kWidth * 4, kWidth, kHeight, opaque),
+                  InflatedPngDecoder::Outcome::Declined);
     }
 }
 
@@ -288,6 +373,68 @@ TEST_F(PictureDecoding, JpegsOfEveryColourSpaceDecodeToTheirColours)
                     << "quadrant " << q << ": " << std::hex << got << " instead of " << want;
         }
     }
+}
+
+// A level's picture decodes in bands of rows on several threads, each passing over the rows above
+// its band: together they must be exactly the picture decoded whole, whatever rows they meet at (on
+// an MCU row or inside one, where the chroma of 4:2:0 is shared across the seam), and each band
+// writes only its own rows.
+TEST_F(PictureDecoding, JpegDecodedInBandsOfRowsIsThePictureDecodedWhole)
+{
+    constexpr int kW = 640, kH = 520;
+    struct Kind {
+        const char* name;
+        J_COLOR_SPACE space;
+        int components;
+    };
+    const Kind kinds[] = {{"colour 4:2:0", JCS_RGB, 3}, {"gray", JCS_GRAYSCALE, 1}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const std::filesystem::path file = m_dir / "large.jpg";
+        writeAll(file, encodeJpeg(kW, kH, k.space, k.components, [](int x, int y) {
+                     return std::array<std::uint8_t, 4> {static_cast<std::uint8_t>((x * 3 + y * 5) % 256),
+                                                         static_cast<std::uint8_t>((x * y) % 251),
+                                                         static_cast<std::uint8_t>(((x / 7) ^ (y / 5)) * 37), 0};
+                 }));
+        auto read = PictureDecoder::readFile(file);
+        ASSERT_TRUE(read.ok()) << read.error();
+        const EncodedPicture& picture = read.value();
+        auto whole = PictureDecoder::decodeFile(file);
+        ASSERT_TRUE(whole.ok()) << whole.error();
+        const std::vector<int> chosen = PictureDecoder::splitRows(picture);
+        EXPECT_GT(chosen.size(), 2u) << "a picture of a level's size is split";
+        EXPECT_EQ(chosen.front(), 0);
+        EXPECT_EQ(chosen.back(), kH);
+        EXPECT_TRUE(std::is_sorted(chosen.begin(), chosen.end()));
+        const std::vector<int> splits[] = {chosen, {0, 16, kH}, {0, 37, 301, kH}, {0, kH - 1, kH}};
+        for (const std::vector<int>& bands : splits) {
+            SCOPED_TRACE("bands ending at row " + std::to_string(bands[1]));
+            constexpr std::uint32_t kUntouched = 0x12345678u;
+            // Each band into a picture of its own, the rest of which it must leave alone.
+            std::vector<std::vector<std::uint32_t>> parts(bands.size() - 1,
+                                                          std::vector<std::uint32_t>(static_cast<size_t>(kW * kH), kUntouched));
+            for (size_t b = 0; b + 1 < bands.size(); ++b)
+                ASSERT_TRUE(PictureDecoder::decodeRowsInto(picture, parts[b].data(), kW * 4, bands[b], bands[b + 1]).ok());
+            int wrong = 0;
+            for (int y = 0; y < kH; ++y)
+                for (size_t b = 0; b + 1 < bands.size(); ++b)
+                    for (int x = 0; x < kW; ++x) {
+                        const size_t i = static_cast<size_t>(y * kW + x);
+                        const bool inBand = y >= bands[b] && y < bands[b + 1];
+                        if (parts[b][i] != (inBand ? whole.value().pixels[i] : kUntouched) && wrong++ == 0)
+                            ADD_FAILURE() << "first wrong pixel at (" << x << ", " << y << ") of the band from row " << bands[b];
+                    }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+    // Cut short, the part that ends the picture fails.
+    std::vector<char> bytes = readAll(m_dir / "large.jpg");
+    bytes.resize(bytes.size() * 3 / 4);
+    auto cut = PictureDecoder::readBytes({bytes.begin(), bytes.end()}, "cut.jpg");
+    ASSERT_TRUE(cut.ok());
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(kW * kH));
+    const std::vector<int> bands = PictureDecoder::splitRows(cut.value());
+    EXPECT_FALSE(PictureDecoder::decodeRowsInto(cut.value(), pixels.data(), kW * 4, bands[bands.size() - 2], kH).ok());
 }
 
 // The frame header's height and width of a JPEG written by libjpeg (baseline: SOF0).
@@ -490,6 +637,15 @@ TEST_F(PictureDecoding, TextureOfAReleasedPictureShowsOnlyTheNextPicture)
     EXPECT_EQ(frameWith({pictureAgain, layerAgain}), both);
     backend.releaseTexture(pictureAgain);
     backend.releaseTexture(layerAgain);
+
+    // Textures made ahead for pictures of these sizes (zeroed, never shown) hold just the pictures
+    // later loaded into them.
+    backend.preparePictures({opaque, layer, m_dir / "missing.png"});
+    auto prepared = backend.loadPictures({opaque, layer});
+    ASSERT_TRUE(prepared[0].ok() && prepared[1].ok());
+    EXPECT_EQ(frameWith({prepared[0].value().id, prepared[1].value().id}), both);
+    for (auto& loaded : prepared)
+        backend.releaseTexture(loaded.value().id);
 
     // Pixels that fail to decode into a kept texture leave it clear, not showing the last picture.
     auto damaged = backend.loadPictures({opaque, bad});

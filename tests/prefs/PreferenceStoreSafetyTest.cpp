@@ -202,19 +202,32 @@ Snapshot snapshotWhileOpen(const fs::path& file, const std::function<void(Prefer
     return {readBytes(file), readBytes(file.string() + "-wal")};
 }
 
-TEST(PreferenceStoreWal, CleanCloseLeavesAFileThatStandsAlone) {
+// A clean close leaves the file standing alone and the WAL at its working size, holding no frame; the
+// commits of a new store and of the next session overwrite what the WAL owns instead of growing it.
+TEST(PreferenceStoreWal, CleanCloseLeavesAFileThatStandsAloneAndAWalReadyForTheNextCommits) {
     TempFolder folder;
     const fs::path file = folder.path() / "prefs.sqlite";
-    {
+    const std::string wal = file.string() + "-wal";
+    std::uintmax_t prepared = 0;
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session == 0 ? "a new store" : "reopened after a clean close");
         auto opened = PreferenceStore::open(file);
         ASSERT_TRUE(opened.ok()) << opened.error();
+        if (session == 0)
+            prepared = fs::file_size(wal);
+        EXPECT_GE(fs::file_size(wal), std::uintmax_t{PreferenceStore::walCheckpointPages} * (4096 + 24));
         for (int i = 0; i < 50; ++i)
-            ASSERT_TRUE(opened.value()->setInt("key" + std::to_string(i), i).ok());
+            ASSERT_TRUE(opened.value()->setInt("key" + std::to_string(i), i + session).ok());
+        EXPECT_EQ(fs::file_size(wal), prepared) << "the commits grew the WAL";
+        opened.value().reset();
+
+        const std::string closed = readBytes(wal);
+        EXPECT_EQ(closed.size(), prepared);
+        EXPECT_EQ(closed.find_first_not_of('\0'), std::string::npos) << "the closed WAL still holds frames";
+        TempFolder elsewhere;
+        copyFile(file, elsewhere.path() / "prefs.sqlite");
+        EXPECT_EQ(storedInt(elsewhere.path() / "prefs.sqlite", "key49"), 49 + session);
     }
-    EXPECT_LE(fs::exists(file.string() + "-wal") ? fs::file_size(file.string() + "-wal") : 0u, 0u);
-    TempFolder elsewhere;
-    copyFile(file, elsewhere.path() / "prefs.sqlite");
-    EXPECT_EQ(storedInt(elsewhere.path() / "prefs.sqlite", "key49"), 49);
 }
 
 TEST(PreferenceStoreWal, ABackupCopiedOverAKilledStoreOpensAsTheBackupAndAForeignWalIsNotReplayed) {

@@ -41,6 +41,9 @@ TEST(Launch, FirstLaunchSeedsTheStore)
     }
     EXPECT_EQ(h.text("CoinTextMain"), "50");
     EXPECT_EQ(h.text("VersionText"), std::string("Version ") + SPOTDIFF_VERSION);
+    // Every commit is a synced write: the remote configuration's defaults, the first launch's seeding
+    // and the splash's each go in one.
+    EXPECT_LE(p.commits(), 3);
 }
 
 TEST(Launch, LaterLaunchResetsOnlyThePerLaunchCounters)

@@ -31,7 +31,7 @@ public:
             if (!a["clips"].is_object())
                 layoutFail("\"clips\" must be an object of named clips");
             for (auto& [state, c] : a["clips"].items()) {
-                LayoutContext::checkKeys(c, "clips", {"kind", "period", "amount", "direction", "loop"});
+                LayoutContext::checkKeys(c, "clips", {"kind", "period", "amount", "direction", "loop", "repeats"});
                 AnimationClip clip;
                 if (c.contains("kind"))
                     clip.kind = readClipKind(context.string(c["kind"], "kind"));
@@ -43,6 +43,12 @@ public:
                     clip.direction = LayoutContext::vec2(c["direction"], "direction");
                 if (c.contains("loop"))
                     clip.loop = LayoutContext::boolean(c["loop"], "loop");
+                if (c.contains("repeats")) {
+                    const double repeats = LayoutContext::number(c["repeats"], "repeats");
+                    if (repeats < 1 || repeats > 1000 || repeats != static_cast<int>(repeats))
+                        layoutFail("\"repeats\" must be a whole number of cycles from 1 to 1000");
+                    clip.repeats = static_cast<int>(repeats);
+                }
                 animator.clips[state] = clip;
             }
         }

@@ -1,5 +1,6 @@
 #include "platform/sdl/PictureDecoder.h"
 
+#include "platform/sdl/InflatedPngDecoder.h"
 #include "platform/sdl/RegionLayerDecoder.h"
 
 #include <SDL.h>
@@ -190,7 +191,10 @@ void cmykToArgb(std::uint32_t* row, int width, bool inverted)
     }
 }
 
-bool decodeJpeg(const std::vector<unsigned char>& bytes, PictureHint hint, const PixelTarget& target, std::string& message)
+// Rows [from, to) of the picture into their place in target; the rows above `from` are passed over
+// (entropy-decoded only, as a JPEG must be read in order). The whole picture is [0, height).
+bool decodeJpeg(const std::vector<unsigned char>& bytes, PictureHint hint, const PixelTarget& target, unsigned from,
+                unsigned to, std::string& message)
 {
     jpeg_decompress_struct decompress;
     JpegError error;
@@ -213,22 +217,31 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, PictureHint hint, const
         jpeg_destroy_decompress(&decompress);
         return false;
     }
-    while (decompress.output_scanline < decompress.output_height) {
+    const unsigned last = std::min<unsigned>(to, decompress.output_height);
+    if (from > 0 && jpeg_skip_scanlines(&decompress, from) != from) {
+        message = "the picture ends before its rows";
+        jpeg_destroy_decompress(&decompress);
+        return false;
+    }
+    while (decompress.output_scanline < last) {
         JSAMPROW rows[4];
         int count = 0;
-        for (; count < 4 && decompress.output_scanline + static_cast<unsigned>(count) < decompress.output_height; ++count)
+        for (; count < 4 && decompress.output_scanline + static_cast<unsigned>(count) < last; ++count)
             rows[count] = reinterpret_cast<JSAMPROW>(target.row(decompress.output_scanline + static_cast<unsigned>(count)));
         const JDIMENSION read = jpeg_read_scanlines(&decompress, rows, static_cast<JDIMENSION>(count));
         for (JDIMENSION r = 0; cmyk && r < read; ++r)
             cmykToArgb(reinterpret_cast<std::uint32_t*>(rows[r]), target.width, inverted);
     }
-    jpeg_finish_decompress(&decompress);
+    // The part that ends the picture reads on to its end marker: damage after the last row fails there.
+    if (last == decompress.output_height)
+        jpeg_finish_decompress(&decompress);
     jpeg_destroy_decompress(&decompress);
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------
-// PNG through libpng
+// PNG through libpng: what InflatedPngDecoder declines (palettes, 16 bits, interlacing, colour
+// keys, damage), decoded or refused with libpng's own words.
 // ---------------------------------------------------------------------------------------------
 
 struct PngInput {
@@ -413,18 +426,44 @@ Result<EncodedPicture> PictureDecoder::readBytes(std::vector<unsigned char> byte
     return R::failure("picture '" + name.string() + "' is neither a JPEG nor a PNG");
 }
 
+std::vector<int> PictureDecoder::splitRows(const EncodedPicture& picture)
+{
+    std::vector<int> rows {0};
+    if (picture.format == EncodedPicture::Format::Jpeg && picture.height >= kMinSplitHeight &&
+        static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height) >= kMinSplitPixels)
+        for (float share : kBandEnds) {
+            // On a row of 16 pixels (an MCU row of 4:2:0 sampling).
+            const int row = static_cast<int>(static_cast<float>(picture.height) * share) / 16 * 16;
+            if (row > rows.back() && row < picture.height)
+                rows.push_back(row);
+        }
+    rows.push_back(picture.height);
+    return rows;
+}
+
 Result<bool> PictureDecoder::decodeInto(const EncodedPicture& picture, std::uint32_t* pixels, int pitch)
+{
+    return decodeRowsInto(picture, pixels, pitch, 0, picture.height);
+}
+
+Result<bool> PictureDecoder::decodeRowsInto(const EncodedPicture& picture, std::uint32_t* pixels, int pitch, int from, int to)
 {
     const PixelTarget target {pixels, pitch, picture.width, picture.height};
     std::string message;
     switch (picture.format) {
     case EncodedPicture::Format::Jpeg:
-        if (!decodeJpeg(picture.bytes, picture.hint, target, message))
+        if (from < 0 || to > picture.height || from >= to)
+            return Result<bool>::failure("picture '" + picture.file.string() + "': no rows " + std::to_string(from) + " to " +
+                                         std::to_string(to));
+        if (!decodeJpeg(picture.bytes, picture.hint, target, static_cast<unsigned>(from), static_cast<unsigned>(to), message))
             return Result<bool>::failure("cannot decode JPEG '" + picture.file.string() + "': " + message);
         return Result<bool>::success(true);
     case EncodedPicture::Format::Png: {
-        std::vector<png_bytep> rows;
         bool opaque = true;
+        if (InflatedPngDecoder::decode(picture.bytes.data(), picture.bytes.size(), pixels, pitch, picture.width, picture.height,
+                                       opaque) == InflatedPngDecoder::Outcome::Decoded)
+            return Result<bool>::success(opaque);
+        std::vector<png_bytep> rows;
         if (!decodePng(picture.bytes, target, rows, opaque, message))
             return Result<bool>::failure("cannot decode PNG '" + picture.file.string() + "': " + message);
         return Result<bool>::success(opaque);

@@ -44,6 +44,12 @@ public:
     static constexpr std::size_t kMaxFileBytes = 32u << 20;
     static constexpr std::uint32_t kMaxSide = 4096;
     static constexpr std::uint64_t kMaxPixels = 8u << 20; // 32 MiB of ARGB
+    // What splitRows splits: a level's picture (1300x912), not a thumbnail. Passing over a row costs
+    // about half of decoding it (libjpeg-turbo, a level's picture), so bands that cost the same end
+    // at these shares of the height: the lower a band, the more rows its thread passes over first.
+    static constexpr int kMinSplitHeight = 256;
+    static constexpr std::uint64_t kMinSplitPixels = 512u * 512u;
+    static constexpr float kBandEnds[] = {0.57f, 0.86f};
 
     // Reads and decodes the file; the error names the file and what went wrong.
     static Result<DecodedPicture> decodeFile(const std::filesystem::path& file, PictureHint hint = {});
@@ -59,6 +65,15 @@ public:
     // Decodes into width x height ARGB8888 pixels whose rows are `pitch` bytes apart; true when every
     // alpha is 255. Safe on any thread: it touches nothing but its arguments.
     static Result<bool> decodeInto(const EncodedPicture& picture, std::uint32_t* pixels, int pitch);
+
+    // A large JPEG decodes on several threads, each into its own band of rows: a thread passes over
+    // the rows above its band (entropy decoding only, a JPEG being read in order) and decodes its
+    // band. The bands, as row boundaries from 0 to the height: a single band (0, height) when the
+    // picture is not worth splitting (small, scaled down or not a JPEG).
+    static std::vector<int> splitRows(const EncodedPicture& picture);
+    // Rows [from, to) of a JPEG into their place in the pixels, as decodeInto writes them; the part
+    // that ends at the last row also checks the file to its end. Any other picture decodes whole.
+    static Result<bool> decodeRowsInto(const EncodedPicture& picture, std::uint32_t* pixels, int pitch, int from, int to);
 
     // The JPEG scale denominator (1, 2, 4 or 8) for a picture of this size: the smallest picture
     // that is still at least as large as the hint on every side the hint limits.

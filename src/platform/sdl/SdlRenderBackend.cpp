@@ -172,7 +172,8 @@ Result<TextureInfo> SdlRenderBackend::loadPicture(const std::filesystem::path& f
 // decoder writes are ones the texture has already touched. The first file decodes on this thread.
 // Each other one decodes on a thread of its own and is not waited for: its texture is handed out
 // pending, and whatever first needs its pixels (its first draw, above all) waits for it there (see
-// settle). So the frame that shows a level draws everything up to the difference layer while the
+// settle). A large first JPEG is itself decoded in bands of rows, its lower bands on threads of
+// their own, and all of them are waited for here. So the frame that shows a level draws everything up to the difference layer while the
 // layer is still decoding. Decoding touches nothing but the bytes and the locked pixels; making,
 // unlocking and registering the textures stays on this thread.
 std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vector<std::filesystem::path>& files,
@@ -223,7 +224,23 @@ std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vecto
     for (size_t i = 0; i < loads.size(); ++i) {
         Load& load = loads[i];
         if (i == 0 && prepare(load, files[0])) {
-            Result<bool> decoded = PictureDecoder::decodeInto(*load.picture, load.pixels, load.pitch);
+            // A large JPEG's lower bands decode on threads of their own (see PictureDecoder::splitRows),
+            // the top one here; every band is waited for, so a fault in any fails the picture here.
+            const std::vector<int> bands = PictureDecoder::splitRows(*load.picture);
+            std::vector<std::future<Result<bool>>> lower;
+            for (size_t b = 1; b + 1 < bands.size(); ++b)
+                lower.push_back(std::async(std::launch::async, [picture = load.picture, pixels = load.pixels, pitch = load.pitch,
+                                                                from = bands[b], to = bands[b + 1]] {
+                    return PictureDecoder::decodeRowsInto(*picture, pixels, pitch, from, to);
+                }));
+            Result<bool> decoded = PictureDecoder::decodeRowsInto(*load.picture, load.pixels, load.pitch, 0, bands[1]);
+            for (auto& band : lower) {
+                Result<bool> banded = band.get();
+                if (decoded && !banded)
+                    decoded = std::move(banded);
+                else if (decoded)
+                    decoded = Result<bool>::success(decoded.value() && banded.value());
+            }
             SDL_UnlockTexture(load.texture);
             if (!decoded) {
                 SDL_DestroyTexture(load.texture);
@@ -291,6 +308,28 @@ void SdlRenderBackend::keepSpare(SDL_Texture* texture, int width, int height)
     });
     SDL_DestroyTexture(smallest->texture);
     m_spares.erase(smallest);
+}
+
+void SdlRenderBackend::preparePictures(const std::vector<std::filesystem::path>& files, PictureHint hint)
+{
+    std::vector<std::pair<int, int>> sizes;
+    for (const auto& file : files) {
+        auto read = PictureDecoder::readFile(file, hint);
+        if (!read)
+            continue;
+        const std::pair<int, int> size {read.value().width, read.value().height};
+        // A spare of this size already kept counts once for each file of that size.
+        const auto wanted = std::count(sizes.begin(), sizes.end(), size) + 1;
+        sizes.push_back(size);
+        const auto kept = std::count_if(m_spares.begin(), m_spares.end(),
+                                        [&](const Spare& s) { return s.width == size.first && s.height == size.second; });
+        if (kept >= wanted)
+            continue;
+        SDL_Texture* texture =
+            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.first, size.second);
+        if (texture)
+            keepSpare(texture, size.first, size.second);
+    }
 }
 
 Result<TextureInfo> SdlRenderBackend::textureFromPixels(const std::uint8_t* rgba, int width, int height)
@@ -383,8 +422,9 @@ void SdlRenderBackend::render(const std::vector<DrawCommand>& commands, Color cl
     if (m_occlusion == Occlusion::Cull)
         findOccluders(commands);
     for (Scratch& scratch : m_scratch)
-        scratch.valid = false;
+        scratch.valid = scratch.prepared = false;
     findRepeatedStretches(commands);
+    prepareStretches(commands);
     m_laterFrom = 0; // every occluder comes after the clear
     SDL_Color background = toSdl(clear);
     background.a = 255;
@@ -687,7 +727,10 @@ bool SdlRenderBackend::drawStretched(const TextureEntry& entry, const StretchKey
     for (Scratch& candidate : m_scratch)
         if (candidate.valid && candidate.key == key)
             scratch = &candidate;
-    if (scratch) {
+    if (scratch && scratch->prepared) {
+        scratch->prepared = false; // its first draw: made for it ahead of the frame
+        ++m_stats.stretches;
+    } else if (scratch) {
         ++m_stats.sharedStretches;
     } else {
         // An opaque picture drawn once is stretched straight onto the frame: a scratch would only add a copy.
@@ -715,74 +758,151 @@ bool SdlRenderBackend::drawStretched(const TextureEntry& entry, const StretchKey
     return true;
 }
 
-bool SdlRenderBackend::makeStretch(Scratch& scratch, const TextureEntry& entry, const StretchKey& key, bool findVisible)
+bool SdlRenderBackend::beginStretch(StretchJob& job)
 {
+    Scratch& scratch = *job.scratch;
     // Copies already queued from this scratch must land before it is rewritten.
     SDL_RenderFlush(m_renderer);
     scratch.valid = false;
-    if (!scratch.texture || scratch.width != key.width || scratch.height != key.height) {
+    scratch.prepared = false;
+    if (!scratch.texture || scratch.width != job.key.width || scratch.height != job.key.height) {
         if (scratch.texture)
             SDL_DestroyTexture(scratch.texture);
-        scratch.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, key.width,
-                                            key.height);
-        scratch.width = scratch.texture ? key.width : 0;
-        scratch.height = scratch.texture ? key.height : 0;
+        scratch.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, job.key.width,
+                                            job.key.height);
+        scratch.width = scratch.texture ? job.key.width : 0;
+        scratch.height = scratch.texture ? job.key.height : 0;
         if (!scratch.texture)
             return false;
         SDL_SetTextureScaleMode(scratch.texture, SDL_ScaleModeNearest);
     }
     void* sourcePixels = nullptr;
-    void* scratchPixels = nullptr;
-    int sourcePitch = 0, scratchPitch = 0;
-    if (SDL_LockTexture(entry.texture, nullptr, &sourcePixels, &sourcePitch) != 0)
+    int sourcePitch = 0;
+    if (SDL_LockTexture(job.entry->texture, nullptr, &sourcePixels, &sourcePitch) != 0)
         return false;
-    bool made = false;
-    if (SDL_LockTexture(scratch.texture, nullptr, &scratchPixels, &scratchPitch) == 0) {
-        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(sourcePixels, entry.width, entry.height, 32, sourcePitch,
-                                                               SDL_PIXELFORMAT_ARGB8888);
-        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(scratchPixels, key.width, key.height, 32, scratchPitch,
-                                                             SDL_PIXELFORMAT_ARGB8888);
-        made = from && to && SDL_SoftStretchLinear(from, &key.source, to, nullptr) == 0;
-        if (made && findVisible) {
-            // Bands of kBandRows rows, each cut to the columns between its first and last pixel with alpha.
-            scratch.visible.clear();
-            for (int top = 0; top < key.height; top += kBandRows) {
-                int bottom = std::min(key.height, top + kBandRows), left = key.width, right = 0;
-                for (int y = top; y < bottom; ++y) {
-                    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(scratchPixels) +
-                                                                             static_cast<size_t>(y) * static_cast<size_t>(scratchPitch));
-                    // Each scan stops where the band already reaches, and the two never overlap.
-                    int x = 0;
-                    while (x < left && (row[x] >> 24) == 0)
-                        ++x;
-                    bool found = x < left; // a pixel with alpha left of the band, at x
-                    if (found)
-                        left = x;
-                    int floor = std::max(right, found ? x : left); // below it: in the band, or clear
-                    int end = key.width;
-                    while (end > floor && (row[end - 1] >> 24) == 0)
-                        --end;
-                    if (end > floor)
-                        right = std::max(right, end);
-                    else if (found)
-                        right = std::max(right, x + 1);
-                }
-                if (right > left)
-                    scratch.visible.push_back({left, top, right - left, bottom - top});
-            }
-        } else if (made) {
-            scratch.visible.assign(1, SDL_Rect {0, 0, key.width, key.height});
-        }
-        SDL_FreeSurface(from);
-        SDL_FreeSurface(to);
-        SDL_UnlockTexture(scratch.texture);
+    if (SDL_LockTexture(scratch.texture, nullptr, &job.scratchPixels, &job.scratchPitch) != 0) {
+        SDL_UnlockTexture(job.entry->texture);
+        return false;
     }
-    SDL_UnlockTexture(entry.texture);
-    if (!made)
-        return false;
-    scratch.key = key;
-    scratch.valid = true;
+    job.from = SDL_CreateRGBSurfaceWithFormatFrom(sourcePixels, job.entry->width, job.entry->height, 32, sourcePitch,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+    job.to = SDL_CreateRGBSurfaceWithFormatFrom(job.scratchPixels, job.key.width, job.key.height, 32, job.scratchPitch,
+                                                SDL_PIXELFORMAT_ARGB8888);
     return true;
+}
+
+void SdlRenderBackend::runStretch(StretchJob& job)
+{
+    const StretchKey& key = job.key;
+    Scratch& scratch = *job.scratch;
+    job.made = job.from && job.to && SDL_SoftStretchLinear(job.from, &key.source, job.to, nullptr) == 0;
+    if (!job.made)
+        return;
+    if (!job.findVisible) {
+        scratch.visible.assign(1, SDL_Rect {0, 0, key.width, key.height});
+        return;
+    }
+    // Bands of kBandRows rows, each cut to the columns between its first and last pixel with alpha.
+    scratch.visible.clear();
+    for (int top = 0; top < key.height; top += kBandRows) {
+        int bottom = std::min(key.height, top + kBandRows), left = key.width, right = 0;
+        for (int y = top; y < bottom; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(job.scratchPixels) +
+                                                                     static_cast<size_t>(y) * static_cast<size_t>(job.scratchPitch));
+            // Each scan stops where the band already reaches, and the two never overlap.
+            int x = 0;
+            while (x < left && (row[x] >> 24) == 0)
+                ++x;
+            bool found = x < left; // a pixel with alpha left of the band, at x
+            if (found)
+                left = x;
+            int floor = std::max(right, found ? x : left); // below it: in the band, or clear
+            int end = key.width;
+            while (end > floor && (row[end - 1] >> 24) == 0)
+                --end;
+            if (end > floor)
+                right = std::max(right, end);
+            else if (found)
+                right = std::max(right, x + 1);
+        }
+        if (right > left)
+            scratch.visible.push_back({left, top, right - left, bottom - top});
+    }
+}
+
+bool SdlRenderBackend::endStretch(StretchJob& job)
+{
+    SDL_FreeSurface(job.from);
+    SDL_FreeSurface(job.to);
+    SDL_UnlockTexture(job.scratch->texture);
+    SDL_UnlockTexture(job.entry->texture);
+    if (!job.made)
+        return false;
+    job.scratch->key = job.key;
+    job.scratch->valid = true;
+    return true;
+}
+
+bool SdlRenderBackend::makeStretch(Scratch& scratch, const TextureEntry& entry, const StretchKey& key, bool findVisible)
+{
+    StretchJob job {&scratch, &entry, key, findVisible};
+    if (!beginStretch(job))
+        return false;
+    runStretch(job);
+    return endStretch(job);
+}
+
+void SdlRenderBackend::prepareStretches(const std::vector<DrawCommand>& commands)
+{
+    if (m_stretching != Stretching::Shared || !m_software)
+        return;
+    // The stretches drawStretched would make, in the order it would make them, as many as there are
+    // scratches: what is hidden, clear or drawn straight onto the frame is left out.
+    std::vector<StretchJob> jobs;
+    const Affine canvasToPixels = m_box.canvasToPixels();
+    for (size_t i = 0; i < commands.size() && jobs.size() < std::size(m_scratch); ++i) {
+        const DrawCommand& command = commands[i];
+        if (command.kind != DrawKind::Texture || toSdl(command.color).a == 0 || command.local.w == 0 || command.local.h == 0)
+            continue;
+        auto found = m_textures.find(command.texture);
+        if (found == m_textures.end())
+            continue;
+        m_laterFrom = i + 1;
+        if (hiddenByLater(command))
+            continue;
+        settle(found->second); // its pixels are needed now (and whether it is opaque)
+        StretchKey key;
+        bool opaqueDraw = false;
+        if (!stretchKey(command, canvasToPixels * command.transform, key, opaqueDraw))
+            continue;
+        if (opaqueDraw && std::find(m_repeatedStretches.begin(), m_repeatedStretches.end(), key) == m_repeatedStretches.end())
+            continue;
+        // One texture is locked once at a time: a second stretch of it waits for its draw.
+        if (std::any_of(jobs.begin(), jobs.end(), [&](const StretchJob& j) { return j.key.texture == key.texture; }))
+            continue;
+        jobs.push_back({nullptr, &found->second, key, !found->second.opaque});
+    }
+    m_laterFrom = 0;
+    if (jobs.size() < 2)
+        return; // one is made where it is drawn, as ever
+    for (size_t j = 0; j < jobs.size(); ++j)
+        jobs[j].scratch = &m_scratch[(m_nextScratch + j) % std::size(m_scratch)];
+    m_nextScratch = (m_nextScratch + jobs.size()) % std::size(m_scratch);
+    std::vector<bool> begun(jobs.size());
+    for (size_t j = 0; j < jobs.size(); ++j)
+        begun[j] = beginStretch(jobs[j]);
+    // Pixels only, on memory nothing else touches until endStretch: the others beside this thread's.
+    std::vector<std::future<void>> others;
+    for (size_t j = 1; j < jobs.size(); ++j)
+        if (begun[j])
+            others.push_back(std::async(std::launch::async, [job = &jobs[j]] { runStretch(*job); }));
+    if (begun[0])
+        runStretch(jobs[0]);
+    for (auto& other : others)
+        other.get();
+    for (size_t j = 0; j < jobs.size(); ++j)
+        if (begun[j] && endStretch(jobs[j]))
+            jobs[j].scratch->prepared = true;
 }
 
 void SdlRenderBackend::drawSolid(const DrawCommand& command, const Affine& toPixels, SDL_Color tint)

@@ -32,6 +32,9 @@ public:
     // other one on a thread of its own, which its texture's first use waits for.
     std::vector<Result<TextureInfo>> loadPictures(const std::vector<std::filesystem::path>& files,
                                                   PictureHint hint) override;
+    // Makes a texture of each file's size as a spare, unless a spare of that size is kept already for
+    // it: SDL makes and zeroes new textures, 2 ms for a level's picture, off the frame that opens it.
+    void preparePictures(const std::vector<std::filesystem::path>& files, PictureHint hint) override;
     Result<TextureInfo> textureFromPixels(const std::uint8_t* rgba, int width, int height) override;
     TextureInfo renderText(const TextSpec& spec) override;
     void releaseTexture(TextureId id) override;
@@ -156,6 +159,7 @@ private:
         int height = 0;
         StretchKey key;
         bool valid = false;
+        bool prepared = false;         // made by prepareStretches and not drawn yet
         std::vector<SDL_Rect> visible; // bands of the stretch that hold any pixel with alpha
     };
     static constexpr int kMinStretchArea = 256 * 256;
@@ -166,6 +170,25 @@ private:
     bool drawStretched(const TextureEntry& entry, const StretchKey& key, const SDL_Rect& target, SDL_Color tint,
                        bool opaqueDraw);
     bool makeStretch(Scratch& scratch, const TextureEntry& entry, const StretchKey& key, bool findVisible);
+    // makeStretch in three steps, so that the frame's stretches can be made side by side: begin and
+    // end (locking, SDL calls) on this thread, run (pixels only) on any.
+    struct StretchJob {
+        Scratch* scratch = nullptr;
+        const TextureEntry* entry = nullptr;
+        StretchKey key;
+        bool findVisible = false;
+        SDL_Surface* from = nullptr;
+        SDL_Surface* to = nullptr;
+        void* scratchPixels = nullptr;
+        int scratchPitch = 0;
+        bool made = false;
+    };
+    bool beginStretch(StretchJob& job);
+    static void runStretch(StretchJob& job);
+    bool endStretch(StretchJob& job);
+    // The frame's stretches (one per scratch at most) made before its first draw, on threads side by
+    // side when there are two; those drawn later find them made.
+    void prepareStretches(const std::vector<DrawCommand>& commands);
     Stretching m_stretching = Stretching::Shared;
     std::vector<StretchKey> m_repeatedStretches; // opaque stretches the frame needs more than once
     Scratch m_scratch[2];

@@ -18,6 +18,10 @@ if [ $# -eq 0 ]; then
     set -- "$here"/*.txt "$here"/../../play/screenshots/*.txt
 fi
 game="$build/src/app/spotdiff"
+# The game's own home and desktop folders stay inside OUT.
+export HOME="$out/.home" XDG_DATA_HOME="$out/.home/data" XDG_CONFIG_HOME="$out/.home/config" \
+    XDG_CACHE_HOME="$out/.home/cache" XDG_STATE_HOME="$out/.home/state"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
 status=0
 for theme in 0 1; do
     dir="$out/light"
