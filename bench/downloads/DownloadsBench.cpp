@@ -4,7 +4,8 @@
 //   level chapter   its 60 files (20 levels of three files)
 // each fetched by the game's client (the web client, the checks that a file is what it claims to be,
 // the sync and rename into place) into an empty folder, against `curl --parallel` of the same
-// addresses, in turns, median of the runs. Then the longest frame of the running game while a level
+// addresses, in turns, median of the runs; beside it the same client checking each file only once
+// it landed, and when the last file passed each step. Then the longest frame of the running game while a level
 // chapter's 60 files arrive after a press on its download button.
 //
 // and a built-in source's daily challenge through the same path (the generator alone is in
@@ -65,14 +66,44 @@ std::vector<std::string> chapterPaths()
     return paths;
 }
 
+// Where the game's client spends a run: when the first body landed and when the last file passed
+// each step, in seconds from the start.
+struct Steps {
+    double firstLanded = 0, landed = 0, checked = 0, synced = 0, renamed = 0, folderSynced = 0, finished = 0;
+};
+
+Steps stepsOf(Clock::time_point start, const std::vector<std::shared_ptr<ContentFetch>>& fetches)
+{
+    auto seconds = [&](Clock::time_point t) { return std::chrono::duration<double>(t - start).count(); };
+    Steps s;
+    s.firstLanded = 1e9;
+    for (const auto& f : fetches) {
+        const ContentFetch::Timeline& t = f->timeline();
+        s.firstLanded = std::min(s.firstLanded, seconds(t.landed));
+        s.landed = std::max(s.landed, seconds(t.landed));
+        s.checked = std::max(s.checked, seconds(t.checked));
+        s.synced = std::max(s.synced, seconds(t.synced));
+        s.renamed = std::max(s.renamed, seconds(t.renamed));
+        s.folderSynced = std::max(s.folderSynced, seconds(t.folderSynced));
+        s.finished = std::max(s.finished, seconds(t.finished));
+    }
+    return s;
+}
+
+// How the game's client checks bodies: as they arrive (the game), or each file once it landed.
+enum class Hearing { WhileArriving, AfterLanding };
+
 // The game's client: every path into dir, checked and renamed as the game does. Seconds taken.
-double gameClient(const std::string& base, const fs::path& ca, const std::vector<std::string>& paths, const fs::path& dir)
+double gameClient(const std::string& base, const fs::path& ca, const std::vector<std::string>& paths, const fs::path& dir,
+                  Hearing hear = Hearing::WhileArriving, Steps* steps = nullptr)
 {
     auto start = Clock::now();
     HttpClient http;
     http.setCaFile(ca);
     FixedReachability reachable(true);
     ContentDownloads content(std::make_unique<HttpContentSource>(http, base), reachable, dir, validateContentFile);
+    if (hear == Hearing::WhileArriving)
+        content.setBodyCheck(makeContentBodyCheck);
     std::vector<std::shared_ptr<ContentFetch>> fetches;
     for (size_t i = 0; i < paths.size(); ++i)
         fetches.push_back(content.fetch(paths[i], std::to_string(i) + "_" + fs::path(paths[i]).filename().string()));
@@ -82,6 +113,8 @@ double gameClient(const std::string& base, const fs::path& ca, const std::vector
     for (auto& f : fetches)
         if (!f->succeeded())
             std::cerr << "failed: " << f->address() << ": " << f->error() << "\n";
+    if (steps)
+        *steps = stepsOf(start, fetches);
     return seconds;
 }
 
@@ -251,24 +284,47 @@ int benchAll(int runs)
         std::printf("content bench: nginx over HTTPS on %s, %d runs each, in turns\n", nginx.baseUrl().c_str(), runs);
         for (auto [name, paths] : {std::pair {"event chapter (28 files)", eventPaths()},
                                    {"level chapter (60 files)", chapterPaths()}}) {
-            std::vector<double> game, web, curl, ratios;
+            std::vector<double> game, after, web, curl, ratios, afterRatios;
+            std::vector<Steps> steps, afterSteps;
             for (int r = 0; r < runs + 1; ++r) {
                 fresh(dir);
                 double w = webClientAlone(nginx.baseUrl(), nginx.caFile(), paths, dir);
                 fresh(dir);
-                double g = gameClient(nginx.baseUrl(), nginx.caFile(), paths, dir);
+                Steps st, ast;
+                double g = gameClient(nginx.baseUrl(), nginx.caFile(), paths, dir, Hearing::WhileArriving, &st);
                 fresh(dir);
                 double c = curlParallel(nginx.baseUrl(), nginx.caFile(), paths, dir);
+                fresh(dir);
+                double a = gameClient(nginx.baseUrl(), nginx.caFile(), paths, dir, Hearing::AfterLanding, &ast);
                 if (r == 0)
                     continue; // warm-up
                 game.push_back(g);
+                after.push_back(a);
+                steps.push_back(st);
+                afterSteps.push_back(ast);
                 web.push_back(w);
                 curl.push_back(c);
                 ratios.push_back(g / c);
+                afterRatios.push_back(a / c);
             }
             std::printf("  %-26s game client %7.1f ms   curl --parallel %7.1f ms   ratio (median of pairs) %.2f   "
                         "web client alone %7.1f ms\n",
                         name, median(game) * 1e3, median(curl) * 1e3, median(ratios), median(web) * 1e3);
+            std::printf("  %-26s the same client checking each file once it landed: %7.1f ms   ratio %.2f\n", "",
+                        median(after) * 1e3, median(afterRatios));
+            for (auto [label, all] : {std::pair {"checked while arriving", &steps}, {"checked after landing", &afterSteps}}) {
+                auto step = [&](double Steps::*m) {
+                    std::vector<double> v;
+                    for (const Steps& s : *all)
+                        v.push_back(s.*m);
+                    return median(v) * 1e3;
+                };
+                std::printf("    %-22s last file (median, ms from the start): first body landed %.1f, last landed "
+                            "%.1f, checked %.1f, file synced %.1f, renamed %.1f, folder synced %.1f, finished %.1f\n",
+                            label, step(&Steps::firstLanded), step(&Steps::landed), step(&Steps::checked),
+                            step(&Steps::synced), step(&Steps::renamed), step(&Steps::folderSynced),
+                            step(&Steps::finished));
+            }
         }
         // What the checks cost, one file at a time on one thread.
         for (auto [label, file, kind] : {std::tuple {"picture (JPEG)", "101.jpg", ContentKind::Picture},

@@ -109,6 +109,7 @@ void Game::setUpContent(Game& game, const Settings& settings)
     }
     game.m_content = std::make_unique<ContentDownloads>(std::move(source), *game.m_reachability, o.dataDir,
                                                         validateContentFile);
+    game.m_content->setBodyCheck(makeContentBodyCheck);
 }
 
 std::filesystem::path Game::defaultResourceDir()

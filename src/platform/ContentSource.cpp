@@ -36,9 +36,16 @@ HttpContentSource::HttpContentSource(HttpClient& http, std::string baseUrl) : m_
 std::uint64_t HttpContentSource::request(const std::string& path, const std::filesystem::path& destination,
                                          ContentKind kind)
 {
+    return requestHeard(path, destination, kind, {});
+}
+
+std::uint64_t HttpContentSource::requestHeard(const std::string& path, const std::filesystem::path& destination,
+                                              ContentKind kind, BodyListener listener)
+{
     std::uint64_t id = ++m_next;
     // The caller syncs and moves the file on off the frame thread.
-    auto d = m_http.get(address(path), destination, HttpClient::GetOptions {maxContentBytes(kind), false});
+    auto d = m_http.get(address(path), destination,
+                        HttpClient::GetOptions {maxContentBytes(kind), false, std::move(listener)});
     if (d->finished())
         m_failedAtOnce.push_back({id, d->succeeded(), static_cast<int>(d->httpStatus()), d->error()});
     else

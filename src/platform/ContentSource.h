@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,11 @@ std::uint64_t maxContentBytes(ContentKind kind);
 // The kind a cache or content path names, told by its name ("...jpg" a picture, "Remote.json" a description).
 ContentKind contentKindOf(const std::string& path);
 
+// Hears a body as it arrives: each piece in order, once it is in the file; whole when the piece
+// completes the length the server announced; file the descriptor being written, valid during the
+// call (the file may be renamed into the destination later). Frame thread.
+using BodyListener = std::function<void(const unsigned char* data, size_t size, bool whole, int file)>;
+
 class ContentSource {
 public:
     struct Done {
@@ -43,6 +49,14 @@ public:
     // Starts making the file at `path` arrive at `destination` (replacing it). Returns an id, never 0.
     virtual std::uint64_t request(const std::string& path, const std::filesystem::path& destination,
                                   ContentKind kind) = 0;
+    // The same, with the body handed to listener as it arrives. A source that makes its files whole
+    // at once hands nothing (the default), and a body that was heard may still fail: only takeFinished
+    // says whether it counts.
+    virtual std::uint64_t requestHeard(const std::string& path, const std::filesystem::path& destination,
+                                       ContentKind kind, BodyListener)
+    {
+        return request(path, destination, kind);
+    }
     // The requests that ended since the last call. Frame thread; never blocks.
     virtual std::vector<Done> takeFinished() = 0;
     virtual size_t inFlight() const = 0;
@@ -60,6 +74,8 @@ class HttpContentSource : public ContentSource {
 public:
     HttpContentSource(HttpClient& http, std::string baseUrl);
     std::uint64_t request(const std::string& path, const std::filesystem::path& destination, ContentKind kind) override;
+    std::uint64_t requestHeard(const std::string& path, const std::filesystem::path& destination, ContentKind kind,
+                               BodyListener listener) override;
     std::vector<Done> takeFinished() override;
     size_t inFlight() const override { return m_running.size(); }
     void waitForActivity(std::chrono::milliseconds limit) override;

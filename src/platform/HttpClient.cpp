@@ -37,6 +37,12 @@ size_t HttpClientWriter::write(Download& d, const char* data, size_t bytes)
     }
     size_t written = std::fwrite(data, 1, bytes, d.m_file);
     d.m_received += written;
+    if (written == bytes && d.m_onBody) {
+        curl_off_t announced = -1;
+        curl_easy_getinfo(static_cast<CURL*>(d.m_easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        d.m_onBody(reinterpret_cast<const unsigned char*>(data), bytes,
+                   announced >= 0 && static_cast<std::uint64_t>(announced) == d.m_received, fileno(d.m_file));
+    }
     return written;
 }
 
@@ -96,6 +102,7 @@ std::shared_ptr<Download> HttpClient::get(const std::string& url, const std::fil
     d->m_url = url;
     d->m_destination = destination;
     d->m_sync = options.sync;
+    d->m_onBody = std::move(options.onBody);
     d->m_maxBytes = maxBytes == 0 ? kDefaultMaxBytes : std::min(maxBytes, kDefaultMaxBytes);
     if (!m_reachable) {
         finish(*d, false, 0, "the network is not reachable");
@@ -103,11 +110,14 @@ std::shared_ptr<Download> HttpClient::get(const std::string& url, const std::fil
     }
     d->m_temporary = destination;
     d->m_temporary += ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++m_counter);
-    d->m_file = std::fopen(d->m_temporary.c_str(), "wbe");
+    // Readable too when a listener hears the body: it may read the bytes back.
+    d->m_file = std::fopen(d->m_temporary.c_str(), d->m_onBody ? "w+be" : "wbe");
     if (!d->m_file) {
         finish(*d, false, 0, "cannot write " + d->m_temporary.string());
         return d;
     }
+    if (d->m_onBody)
+        std::setvbuf(d->m_file, nullptr, _IONBF, 0); // what the listener hears is in the file
     CURL* easy = curl_easy_init();
     if (!easy) {
         finish(*d, false, 0, "cannot start a download");

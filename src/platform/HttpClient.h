@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ private:
     std::uint64_t m_received = 0;
     bool m_tooLarge = false;
     bool m_sync = true;
+    std::function<void(const unsigned char*, size_t, bool, int)> m_onBody;
     void* m_easy = nullptr;
     std::FILE* m_file = nullptr;
 };
@@ -74,6 +76,12 @@ public:
         // Sync the file and its folder around the rename. A caller that moves the file on itself
         // (and syncs it off the frame thread) turns this off.
         bool sync = true;
+        // Called on the frame thread with each piece of the body once it is in the file, in order (a
+        // check that reads the body as it arrives); whole when the piece completes the length the
+        // server announced; file the descriptor being written, valid during the call (to sync the
+        // file early, dup it). The body of an answer that is not a success reaches it too, and a body
+        // may still fail after its last piece: only the download's outcome says whether it counts.
+        std::function<void(const unsigned char* data, size_t size, bool whole, int file)> onBody;
     };
     // Starts a GET. Fails at once (a finished, failed download) when offline or the folder is not
     // writable.

@@ -17,7 +17,10 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <mutex>
 #include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace spotdiff {
 namespace {
@@ -79,10 +82,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
+    // As the game makes it: bodies are checked while they arrive.
     std::unique_ptr<ContentDownloads> downloads(const std::string& base)
     {
-        return std::make_unique<ContentDownloads>(std::make_unique<HttpContentSource>(http, base), reachable, dir,
-                                                  validateContentFile);
+        auto content = std::make_unique<ContentDownloads>(std::make_unique<HttpContentSource>(http, base), reachable,
+                                                          dir, validateContentFile);
+        content->setBodyCheck(makeContentBodyCheck);
+        return content;
     }
     // Polls as the frame loop would until nothing is in flight.
     void drive(ContentDownloads& content, std::chrono::seconds limit = 30s)
@@ -166,6 +172,12 @@ TEST_F(ContentServer, NoFailureLeavesAFileOrTouchesAnythingElse)
     test::Route huge {200, std::string(9u << 20, 'x')};
     huge.sendLength = false;
     faults.route("/huge-unannounced.jpg", huge);
+    std::string damaged = picture;
+    damaged.replace(damaged.size() / 2, 2, "\xFF\xD9"); // an end marker amid the coded data
+    faults.route("/damaged.jpg", {200, damaged, -1, 1ms});
+    test::Route damagedUnannounced {200, damaged, -1, 1ms};
+    damagedUnannounced.sendLength = false;
+    faults.route("/damaged-unannounced.jpg", damagedUnannounced);
 
     struct Case {
         const char* name;
@@ -189,6 +201,8 @@ TEST_F(ContentServer, NoFailureLeavesAFileOrTouchesAnythingElse)
         {"stall", false, "stall.jpg", "h.jpg", "Timeout"},
         {"trickle", false, "trickle.jpg", "i.jpg", "Timeout"},
         {"large body with no length", false, "huge-unannounced.jpg", "j.jpg", "larger than"},
+        {"damaged amid the body, in pieces", false, "damaged.jpg", "k.jpg", "Corrupt JPEG data"},
+        {"damaged amid a body with no length", false, "damaged-unannounced.jpg", "l.jpg", "Corrupt JPEG data"},
     };
     std::ofstream(dir / "prefs.sqlite") << "the player's store";
     std::ofstream(dir / "7_Mar_2027.jpg") << "a cached day";
@@ -213,6 +227,82 @@ TEST_F(ContentServer, NoFailureLeavesAFileOrTouchesAnythingElse)
     }
     EXPECT_EQ(snapshot(dir), before);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << "the stall and the trickle were cut off";
+}
+
+TEST_F(ContentServer, PicturesHeardInPiecesCountOnceWholeAndReplaceAnOldCopy)
+{
+    test::TestHttpServer paced;
+    const std::string picture = readFile(*s_tree / "DailyChallenges/Original/7_Mar_2027.jpg");
+    const std::string layer = readFile(*s_tree / "DailyChallenges/Differences/7_Mar_2027.png");
+    paced.route("/a.jpg", {200, picture, -1, 1ms});
+    test::Route unannounced {200, layer, -1, 1ms};
+    unannounced.sendLength = false;
+    paced.route("/b.png", unannounced);
+    std::ofstream(dir / "a.jpg") << "an old copy";
+    auto content = downloads(paced.baseUrl());
+    auto a = content->fetch("a.jpg", "a.jpg");
+    auto b = content->fetch("b.png", "b.png");
+    drive(*content);
+    ASSERT_TRUE(a->succeeded()) << a->error();
+    ASSERT_TRUE(b->succeeded()) << b->error();
+    EXPECT_TRUE(readFile(dir / "a.jpg") == picture);
+    EXPECT_TRUE(readFile(dir / "b.png") == layer);
+    EXPECT_EQ(snapshot(dir).size(), 2u) << "no temporary file is left";
+}
+
+TEST_F(ContentServer, AFileCountsOnlyOnceASyncOfAllOfItSucceeded)
+{
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"DailyChallenges/Original/7_Mar_2027.jpg", "7_Mar_2027.jpg"},
+        {"DailyChallenges/Differences/7_Mar_2027.png", "7_Mar_2027.png"},
+        {"DailyChallenges/Positions/7_Mar_2027.json", "7_Mar_2027.json"},
+    };
+    // Syncs by file: a disk that never syncs, and one whose first sync of each file fails (the one
+    // made while the body arrives), so that only the sync before the rename can make it count.
+    std::mutex mutex;
+    std::map<ino_t, int> syncs;
+    auto count = [&](int fd) {
+        struct stat st {};
+        ::fstat(fd, &st);
+        std::lock_guard lock(mutex);
+        return ++syncs[st.st_ino];
+    };
+    struct Case {
+        const char* name;
+        ContentDownloads::FileSync sync;
+        bool counts;
+    } cases[] = {
+        {"every sync fails", [&](int fd) { return count(fd) < 0; }, false},
+        {"the first sync of each file fails", [&](int fd) { return count(fd) > 1 && ::fsync(fd) == 0; }, true},
+    };
+    std::ofstream(dir / "7_Mar_2027.jpg") << "a cached day";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        syncs.clear();
+        const auto before = snapshot(dir);
+        auto content = downloads(s_nginx->baseUrl());
+        content->setFileSync(c.sync);
+        std::vector<std::shared_ptr<ContentFetch>> fetches;
+        for (auto& [path, name] : files)
+            fetches.push_back(content->fetch(path, name));
+        drive(*content);
+        for (size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i].first);
+            ASSERT_TRUE(fetches[i]->finished());
+            EXPECT_EQ(fetches[i]->succeeded(), c.counts) << fetches[i]->error();
+            if (c.counts)
+                EXPECT_TRUE(readFile(dir / files[i].second) == readFile(*s_tree / files[i].first));
+            else
+                EXPECT_NE(fetches[i]->error().find("cannot sync"), std::string::npos) << fetches[i]->error();
+        }
+        if (!c.counts)
+            EXPECT_EQ(snapshot(dir), before) << "nothing is left or replaced";
+        else
+            EXPECT_EQ(snapshot(dir).size(), files.size()) << "no temporary file is left";
+        EXPECT_EQ(syncs.size(), files.size());
+        for (auto [inode, times] : syncs)
+            EXPECT_GE(times, 2) << "synced while arriving, and again before the rename";
+    }
 }
 
 TEST_F(ContentServer, ANameThatLeavesTheFolderIsRefusedWithoutAsking)

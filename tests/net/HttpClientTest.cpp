@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace spotdiff {
 namespace {
@@ -93,6 +94,40 @@ TEST_F(Downloads, OnlyAWholeSuccessfulBodyLandsAndAnOldCopySurvivesAFailure)
     }
     EXPECT_EQ(filesInDir(), std::size(cases)); // no temporary files left behind
     EXPECT_EQ(client.running(), 0u);
+}
+
+TEST_F(Downloads, AListenerHearsTheBodyInOrderEachPieceAlreadyInTheFile)
+{
+    const std::string body = bigBody(96 * 1024);
+    test::Route paced {200, body, -1, std::chrono::milliseconds(1)}; // 1 KiB pieces
+    server.route("/announced", paced);
+    paced.sendLength = false;
+    server.route("/unannounced", paced);
+    for (const char* path : {"announced", "unannounced"}) {
+        SCOPED_TRACE(path);
+        std::string heard;
+        int pieces = 0;
+        int wholeAt = -1;
+        bool allInFile = true;
+        HttpClient::GetOptions options;
+        options.onBody = [&](const unsigned char* data, size_t size, bool whole, int file) {
+            heard.append(reinterpret_cast<const char*>(data), size);
+            ++pieces;
+            if (whole)
+                wholeAt = pieces;
+            std::string inFile(heard.size(), '\0');
+            allInFile = allInFile && ::pread(file, inFile.data(), inFile.size(), 0) == static_cast<ssize_t>(inFile.size()) &&
+                        inFile == heard;
+        };
+        auto d = client.get(server.baseUrl() + path, dir / path, options);
+        drive(client, *d);
+        ASSERT_TRUE(d->succeeded()) << d->error();
+        EXPECT_EQ(heard, body);
+        EXPECT_GT(pieces, 10);
+        EXPECT_TRUE(allInFile) << "a piece is heard only once the file holds it";
+        EXPECT_EQ(wholeAt, std::string(path) == "announced" ? pieces : -1) << "whole only with the last announced byte";
+        EXPECT_EQ(readFile(dir / path), body);
+    }
 }
 
 TEST_F(Downloads, SlowServerDoesNotBlockTheFramesAndManyRunAtOnce)
