@@ -1,4 +1,5 @@
-// The picture decoders: any bytes, at full size and at a thumbnail's hint, decode or are refused.
+// The picture decoders (JPEG, PNG, region layer): any bytes, at full size and at a thumbnail's hint,
+// decode or are refused.
 #include "platform/sdl/PictureDecoder.h"
 
 #include <cstdint>

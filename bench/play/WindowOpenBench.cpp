@@ -6,25 +6,32 @@
 //         make); every sample is a process of its own.
 //   warm: reopening the level from the level list in the same process.
 // Against the decode floor, measured in the same processes right after each open: the level's JPEG
-// and difference-layer PNG read and decoded into 32-bit pixels on two threads side by side, one
-// thread a file, each by the fastest decoder here for it. Every candidate is timed alone first: for
-// the JPEG libjpeg-turbo and the game's own decoder on one thread; for the PNG libpng, a libdeflate
-// inflate and the game's own decoder (the file read and decoded into pixels already mapped, as the
-// game decodes into a kept texture). x_floor = open / floor, for the built-in level and for the
-// same files as a downloaded level. Beside it the floor of outside decoders alone ("ext floor":
-// libjpeg-turbo and the faster of libpng and libdeflate), x_ext = open / that floor.
+// and difference layer read and decoded into 32-bit pixels on two threads side by side, one thread a
+// file, each by the fastest decoder here for the file the level really has. Every candidate is timed
+// alone first: for the JPEG libjpeg-turbo and the game's own decoder on one thread; for a file
+// level's PNG libpng, a libdeflate inflate and the game's own decoder (the file read and decoded into
+// pixels already mapped, as the game decodes into a kept texture); a built-in level ships a region
+// layer, which only the game's decoder reads ("game png" is then that decode, and the PNG decoders
+// are timed on the same layer as PNG, for comparison). x_floor = open / floor, for the built-in level
+// and for the same files as a downloaded level. Beside it the floor of outside decoders alone ("ext
+// floor": libjpeg-turbo and the faster of libpng and libdeflate on the layer as PNG), x_ext = open /
+// that floor.
 //
 // Usage: bench_open_window [--processes N] [--reopens N]
+//        bench_open_window --layers [LEVELS...]   the layer decoders alone on built-in levels (no window)
 #include "support/GameHarness.h"
 
+#include "app/Game.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Picture.h"
 #include "platform/ScrollArea.h"
 #include "platform/sdl/PictureDecoder.h"
+#include "platform/sdl/RegionLayerDecoder.h"
 #include "play/InternalLevels.h"
 #include "progress/GameManager.h"
 #include "progress/ThumbnailLoader.h"
+#include "support/BuiltInLayerPng.h"
 
 #include <jpeglib.h>
 #include <libdeflate.h>
@@ -209,8 +216,22 @@ bool decodePngLibdeflate(const std::filesystem::path& file, std::vector<std::uin
     return true;
 }
 
+// The region layer through the game's decoder (the only one there is), read whole like the others.
+bool decodeRegionLayer(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels)
+{
+    std::vector<unsigned char> bytes = readBytes(file);
+    int width = 0, height = 0;
+    bool opaque = false;
+    std::string message;
+    if (!RegionLayerDecoder::size(bytes, width, height, message))
+        return false;
+    pixels.resize(size_t(width) * height);
+    return RegionLayerDecoder::decodeInto(bytes, pixels.data(), width * 4, width, height, opaque, message);
+}
+
 struct LevelFiles {
     std::filesystem::path picture, differences, positions;
+    std::filesystem::path differencesPng; // the layer as PNG; the same file as `differences` for a file level
 };
 
 struct Floor {
@@ -248,16 +269,17 @@ Floor measureFloor(const LevelFiles& files)
 {
     Floor floor;
     std::vector<std::uint32_t> picture, differences;
+    const bool regions = RegionLayerDecoder::isRegionLayer(readBytes(files.differences));
     decodeJpeg(files.picture, picture); // every buffer mapped and the files cached before timing
-    decodePngLibpng(files.differences, differences);
+    decodePngLibpng(files.differencesPng, differences);
     auto timed = [](auto decode) {
         const auto start = Clock::now();
         return decode() ? msSince(start) : 0.0;
     };
     floor.jpeg = timed([&] { return decodeJpeg(files.picture, picture); });
     floor.gameJpeg = timed([&] { return decodeGame(files.picture, picture); });
-    floor.pngLibpng = timed([&] { return decodePngLibpng(files.differences, differences); });
-    floor.pngLibdeflate = timed([&] { return decodePngLibdeflate(files.differences, differences); });
+    floor.pngLibpng = timed([&] { return decodePngLibpng(files.differencesPng, differences); });
+    floor.pngLibdeflate = timed([&] { return decodePngLibdeflate(files.differencesPng, differences); });
     floor.gamePng = timed([&] { return decodeGame(files.differences, differences); });
 
     // A decoder that failed (0) is never the fastest.
@@ -265,15 +287,16 @@ Floor measureFloor(const LevelFiles& files)
     const bool deflateOverLibpng = faster(floor.pngLibdeflate, floor.pngLibpng);
     auto externalPng = [&] {
         if (deflateOverLibpng)
-            decodePngLibdeflate(files.differences, differences);
+            decodePngLibdeflate(files.differencesPng, differences);
         else
-            decodePngLibpng(files.differences, differences);
+            decodePngLibpng(files.differencesPng, differences);
     };
     auto externalJpeg = [&] { decodeJpeg(files.picture, picture); };
     floor.external = sideBySide(externalJpeg, externalPng);
 
     const double bestExternalPng = deflateOverLibpng ? floor.pngLibdeflate : floor.pngLibpng;
-    const bool gamePngFastest = faster(floor.gamePng, bestExternalPng);
+    // A region layer has one decoder, the game's; a PNG the fastest of three.
+    const bool gamePngFastest = regions || faster(floor.gamePng, bestExternalPng);
     const bool gameJpegFastest = faster(floor.gameJpeg, floor.jpeg);
     floor.strict = sideBySide(
         [&] {
@@ -340,14 +363,16 @@ int runProcess(bool fileLevel, int reopens)
         return 1;
     }
     const auto& level = table->levels[kLevel - 1];
-    LevelFiles files {level.ImageOrg, level.ImageDifference, level.ImageOrg.parent_path() / (std::to_string(kLevel) + ".json")};
+    const std::filesystem::path data = h.dataDir();
+    const std::string n = std::to_string(kFileLevel);
+    // The layer as PNG under a name the game never looks for, or as the file level's own layer.
+    LevelFiles files {level.ImageOrg, level.ImageDifference, level.ImageOrg.parent_path() / (std::to_string(kLevel) + ".json"),
+                      data / (fileLevel ? "d" + n + ".png" : "bench-layer.png")};
+    test::writeBuiltInLayerPng(level.ImageOrg.parent_path(), files.differencesPng);
     if (fileLevel) {
-        const std::filesystem::path data = h.dataDir();
-        const std::string n = std::to_string(kFileLevel);
         std::filesystem::copy_file(files.picture, data / (n + ".jpg"));
-        std::filesystem::copy_file(files.differences, data / ("d" + n + ".png"));
         std::filesystem::copy_file(files.positions, data / (n + ".json"));
-        files = LevelFiles {data / (n + ".jpg"), data / ("d" + n + ".png"), data / (n + ".json")};
+        files = LevelFiles {data / (n + ".jpg"), files.differencesPng, data / (n + ".json"), files.differencesPng};
     }
     const std::string button = "btnLevel" + std::to_string(fileLevel ? kFileLevel : kLevel);
     GameManager& gm = *GameManager::Instance;
@@ -459,6 +484,57 @@ int runAll(const char* self, int processes, int reopens)
     return 0;
 }
 
+// The layer decoders alone, each the median of 21 decodes, on the built-in levels' shipped layers and
+// the same layers as PNG: libpng and a libdeflate inflate as above, and the game's own picture decoder
+// (whichever path the file's format takes) for both files.
+int runLayers(const std::vector<int>& levels)
+{
+    const std::filesystem::path root = Game::defaultResourceDir() / "Levels_Internal";
+    const std::filesystem::path temp = std::filesystem::temp_directory_path() / ("bench-layers-" + std::to_string(getpid()));
+    std::filesystem::create_directories(temp);
+    std::printf("level  region layer  bytes   game decoder   |  PNG  bytes   libpng  libdeflate  game decoder   (ms)\n");
+    for (int n : levels) {
+        const std::filesystem::path dir = root / std::to_string(n), layer = dir / "Diff.layer", png = temp / "Diff.png";
+        if (!std::filesystem::exists(layer)) {
+            std::fprintf(stderr, "no %s\n", layer.c_str());
+            return 1;
+        }
+        test::writeBuiltInLayerPng(dir, png);
+        std::vector<std::uint32_t> pixels;
+        auto time = [&](auto decode) {
+            std::vector<double> ms;
+            for (int i = 0; i < 22; ++i) {
+                auto start = Clock::now();
+                if (!decode())
+                    return -1.0;
+                if (i > 0) // the first maps the buffers
+                    ms.push_back(msSince(start));
+            }
+            return median(ms);
+        };
+        auto game = [&](const std::filesystem::path& file) {
+            return [&pixels, file] {
+                auto read = PictureDecoder::readFile(file);
+                if (!read)
+                    return false;
+                pixels.resize(size_t(read.value().width) * read.value().height);
+                return PictureDecoder::decodeInto(read.value(), pixels.data(), read.value().width * 4).ok();
+            };
+        };
+        const double regions = time([&] { return decodeRegionLayer(layer, pixels); });
+        const double gameRegions = time(game(layer));
+        const double libpng = time([&] { return decodePngLibpng(png, pixels); });
+        const double libdeflate = time([&] { return decodePngLibdeflate(png, pixels); });
+        const double gamePng = time(game(png));
+        std::printf("%5d  %12.3f  %6ju  %12.3f   |  %6ju  %7.3f  %10.3f  %12.3f\n", n, regions,
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(layer)), gameRegions,
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(png)), libpng, libdeflate, gamePng);
+    }
+    std::filesystem::remove_all(temp);
+    return 0;
+}
+
+
 } // namespace
 } // namespace spotdiff
 
@@ -466,6 +542,14 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--one") == 0)
         return spotdiff::runProcess(std::strcmp(argv[2], "file") == 0, std::atoi(argv[3]));
+    if (argc >= 2 && std::strcmp(argv[1], "--layers") == 0) {
+        std::vector<int> levels;
+        for (int i = 2; i < argc; ++i)
+            levels.push_back(std::atoi(argv[i]));
+        if (levels.empty())
+            levels = {2, 25, 50, 75, 100};
+        return spotdiff::runLayers(levels);
+    }
     int processes = 10, reopens = 5;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--processes") == 0)

@@ -34,7 +34,7 @@ std::filesystem::path InternalLevels::resourceFile(const std::filesystem::path& 
 {
     std::filesystem::path base = Services::get().resourceDir / stem;
     std::error_code ec;
-    for (const char* ext : {".jpg", ".png", ".json", ""}) {
+    for (const char* ext : {".jpg", ".layer", ".png", ".json", ""}) {
         std::filesystem::path candidate = base;
         candidate += ext;
         if (std::filesystem::is_regular_file(candidate, ec))

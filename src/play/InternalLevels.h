@@ -26,7 +26,7 @@ public:
     int count = 100; // layout field "count": how many built-in levels there are
     std::vector<LevelsData> levels; // entry i is level i + 1
 
-    // The file of a resource named without its extension (".jpg", ".png", ".json", or none).
+    // The file of a resource named without its extension (".jpg", ".layer", ".png", ".json", or none).
     static std::filesystem::path resourceFile(const std::filesystem::path& stem);
     void fill();
 

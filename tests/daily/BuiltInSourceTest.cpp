@@ -4,6 +4,7 @@
 // the failure branch, and what the generator makes is checked like any download.
 #include "daily/GeneratorContentSource.h"
 #include "progress/GameManager.h"
+#include "support/BuiltInLayerPng.h"
 #include "support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -126,12 +127,12 @@ TEST(BuiltInSource, FlowsRunThroughItAsThroughAServer)
     const fs::path level = Game::defaultResourceDir() / "Levels_Internal/1";
     std::map<std::string, std::string> files = {
         {"DailyChallenges/Original/7_Mar_2027.jpg", readFile(level / "Org.jpg")},
-        {"DailyChallenges/Differences/7_Mar_2027.png", readFile(level / "Diff.png")},
+        {"DailyChallenges/Differences/7_Mar_2027.png", builtInLayerPng(level)},
         {"DailyChallenges/Positions/7_Mar_2027.json", readFile(level / "1.json")},
         {"Remote.json", R"({"ShowAds":"False","NumberOfLives":2,"isChristmas":"False"})"},
         // 8 Mar 2027: the generator makes a picture that is not one.
         {"DailyChallenges/Original/8_Mar_2027.jpg", "not a picture"},
-        {"DailyChallenges/Differences/8_Mar_2027.png", readFile(level / "Diff.png")},
+        {"DailyChallenges/Differences/8_Mar_2027.png", builtInLayerPng(level)},
         {"DailyChallenges/Positions/8_Mar_2027.json", readFile(level / "1.json")},
     };
     {

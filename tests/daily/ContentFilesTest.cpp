@@ -46,7 +46,7 @@ TEST(ContentFiles, LoadSpriteGivesAPictureOfItsOwnSizeOrNothing)
     EXPECT_EQ(GameManager::LoadSprite(""), nullptr);
     EXPECT_EQ(GameManager::LoadSprite(h.dataDir() / "missing.jpg"), nullptr);
     EXPECT_EQ(DownloadFile::LoadSprite(h.dataDir() / "junk.jpg"), nullptr);
-    for (const char* f : {"Org.jpg", "Diff.png"}) {
+    for (const char* f : {"Org.jpg", "Diff.layer"}) {
         SCOPED_TRACE(f);
         PicturePtr a = GameManager::LoadSprite(level / f);
         PicturePtr b = DownloadFile::LoadSprite(level / f);

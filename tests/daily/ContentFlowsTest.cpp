@@ -11,6 +11,7 @@
 #include "platform/ScrollArea.h"
 #include "play/DownloadFile.h"
 #include "progress/GameManager.h"
+#include "support/BuiltInLayerPng.h"
 #include "support/GameHarness.h"
 #include "support/NginxServer.h"
 #include "support/TestHttpServer.h"
@@ -300,9 +301,9 @@ TEST(ChapterTimeout, CountsFromTheLastProgressNotFromThePress)
     for (int n = 141; n <= 160; ++n) {
         const std::string s = std::to_string(n);
         const fs::path from = level / std::to_string(n - 140);
-        for (auto [file, source] : {std::pair {s + ".jpg", from / "Org.jpg"}, {"d" + s + ".png", from / "Diff.png"},
-                                    {s + ".json", from / (std::to_string(n - 140) + ".json")}})
-            server.route("/Chapters/Chapter8/" + file, {200, readFile(source), -1, std::chrono::milliseconds(0),
+        for (auto [file, body] : {std::pair {s + ".jpg", readFile(from / "Org.jpg")}, {"d" + s + ".png", builtInLayerPng(from)},
+                                  {s + ".json", readFile(from / (std::to_string(n - 140) + ".json"))}})
+            server.route("/Chapters/Chapter8/" + file, {200, body, -1, std::chrono::milliseconds(0),
                                                         std::chrono::milliseconds(1000)});
     }
     HarnessOptions o;

@@ -156,7 +156,7 @@ TEST_F(Installed, EveryFileIsInItsUsualPlace)
     ASSERT_FALSE(std::filesystem::is_symlink(levels));
     for (int n = 1; n <= 100; ++n) {
         auto folder = levels / std::to_string(n);
-        EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Org.jpg") && std::filesystem::is_regular_file(folder / "Diff.png") &&
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Org.jpg") && std::filesystem::is_regular_file(folder / "Diff.layer") &&
                     std::filesystem::is_regular_file(folder / (std::to_string(n) + ".json")) &&
                     std::filesystem::is_regular_file(folder / "Thumb.jpg"))
             << "level " << n;

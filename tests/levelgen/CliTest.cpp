@@ -50,7 +50,7 @@ TEST_F(CliTest, GeneratesLevelsInTheBuiltInLayoutThatPassCheck)
     for (int n : { 2, 12 }) {
         fs::path level = dir / "Levels_Internal" / std::to_string(n);
         EXPECT_TRUE(fs::exists(level / "Org.jpg"));
-        EXPECT_TRUE(fs::exists(level / "Diff.png"));
+        EXPECT_TRUE(fs::exists(level / "Diff.layer"));
         EXPECT_TRUE(fs::exists(level / (std::to_string(n) + ".json")));
         auto thumb = ImageCodec::decodeJpeg(*ImageCodec::readFile(level / "Thumb.jpg"));
         ASSERT_TRUE(thumb) << n;

@@ -6,6 +6,7 @@
 #include "app/Game.h"
 #include "app/JpegCheck.h"
 #include "platform/sdl/PictureDecoder.h"
+#include "support/BuiltInLayerPng.h"
 #include "support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +157,8 @@ TEST(ContentBodyCheck, GivesTheVerdictTheFileGets)
     const fs::path dir = test::makeTempDir("spotdiff-bodycheck");
     const fs::path level = Game::defaultResourceDir() / "Levels_Internal/1";
     const Bytes picture = readBytes(level / "Org.jpg");
-    const Bytes layer = readBytes(level / "Diff.png");
+    const std::string layerPng = test::builtInLayerPng(level); // the layer as a content server serves it
+    const Bytes layer(layerPng.begin(), layerPng.end());
     const Bytes positions = readBytes(level / "1.json");
     ASSERT_FALSE(picture.empty());
     ASSERT_FALSE(layer.empty());

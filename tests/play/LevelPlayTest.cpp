@@ -141,9 +141,16 @@ TEST(LevelSetUp, APictureThatDoesNotDecodeIsRefusedLikeAMalformedPositionsFile)
         {"picture missing", [](const auto& dir) { std::filesystem::remove(dir / "Org.jpg"); }},
         {"picture not a picture", [](const auto& dir) { overwrite(dir / "Org.jpg", "this is no picture at all"); }},
         {"picture in another format", [](const auto& dir) { overwrite(dir / "Org.jpg", "GIF89a" + std::string(100, '\0')); }},
-        {"layer cut inside its header", [](const auto& dir) { overwrite(dir / "Diff.png", readAll(dir / "Diff.png").substr(0, 20)); }},
-        {"layer missing", [](const auto& dir) { std::filesystem::remove(dir / "Diff.png"); }},
-        {"layer not a picture", [](const auto& dir) { overwrite(dir / "Diff.png", std::string(64, 'x')); }},
+        {"layer cut inside its header", [](const auto& dir) { overwrite(dir / "Diff.layer", readAll(dir / "Diff.layer").substr(0, 20)); }},
+        {"layer cut inside its pixels", [](const auto& dir) { overwrite(dir / "Diff.layer", readAll(dir / "Diff.layer").substr(0, 4000)); }},
+        {"layer with one byte changed",
+         [](const auto& dir) {
+             std::string bytes = readAll(dir / "Diff.layer");
+             bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x10);
+             overwrite(dir / "Diff.layer", bytes);
+         }},
+        {"layer missing", [](const auto& dir) { std::filesystem::remove(dir / "Diff.layer"); }},
+        {"layer not a picture", [](const auto& dir) { overwrite(dir / "Diff.layer", std::string(64, 'x')); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -77,7 +77,7 @@ TEST(SecondPicture, TheRendererDrawsThePictureAndItsLayerAsTheComposedSecondPict
     ASSERT_EQ(shot.height, 1920);
 
     auto picture = PictureDecoder::decodeFile(level / "Org.jpg");
-    auto layer = PictureDecoder::decodeFile(level / "Diff.png");
+    auto layer = PictureDecoder::decodeFile(level / "Diff.layer");
     ASSERT_TRUE(picture.ok() && layer.ok());
     ASSERT_EQ(picture.value().pixels.size(), layer.value().pixels.size());
 

@@ -1,5 +1,7 @@
 #include "support/NginxServer.h"
 
+#include "support/BuiltInLayerPng.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -236,12 +238,12 @@ void writeContentTree(const fs::path& root, const fs::path& levels, const std::s
         return levels / std::to_string(n) / (std::string(file) == "json" ? std::to_string(n) + ".json" : file);
     };
     copyFile(level(1, "Org.jpg"), root / "DailyChallenges/Original" / (d + ".jpg"));
-    copyFile(level(1, "Diff.png"), root / "DailyChallenges/Differences" / (d + ".png"));
+    writeBuiltInLayerPng(levels / "1", root / "DailyChallenges/Differences" / (d + ".png"));
     copyFile(level(1, "json"), root / "DailyChallenges/Positions" / (d + ".json"));
     for (int i = 1; i <= 9; ++i) {
         const std::string n = std::to_string(i);
         copyFile(level(i + 1, "Org.jpg"), root / "Events/Chapter1/Original" / (n + ".jpg"));
-        copyFile(level(i + 1, "Diff.png"), root / "Events/Chapter1/Differences" / (n + ".png"));
+        writeBuiltInLayerPng(levels / std::to_string(i + 1), root / "Events/Chapter1/Differences" / (n + ".png"));
         copyFile(level(i + 1, "json"), root / "Events/Chapter1/Positions" / (n + ".json"));
     }
     copyFile(level(12, "Org.jpg"), root / "Events/Chapter1/Postcard.jpg");
@@ -249,7 +251,7 @@ void writeContentTree(const fs::path& root, const fs::path& levels, const std::s
     for (int n = 101; n <= 120; ++n) {
         const std::string s = std::to_string(n);
         copyFile(level(n - 100, "Org.jpg"), root / "Chapters/Chapter6" / (s + ".jpg"));
-        copyFile(level(n - 100, "Diff.png"), root / "Chapters/Chapter6" / ("d" + s + ".png"));
+        writeBuiltInLayerPng(levels / std::to_string(n - 100), root / "Chapters/Chapter6" / ("d" + s + ".png"));
         copyFile(level(n - 100, "json"), root / "Chapters/Chapter6" / (s + ".json"));
     }
     write(root / "Remote.json", remoteJson);

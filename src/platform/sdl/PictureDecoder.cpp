@@ -1,6 +1,7 @@
 #include "platform/sdl/PictureDecoder.h"
 
 #include "platform/sdl/InflatedPngDecoder.h"
+#include "platform/sdl/RegionLayerDecoder.h"
 
 #include <SDL.h>
 
@@ -416,6 +417,12 @@ Result<EncodedPicture> PictureDecoder::readBytes(std::vector<unsigned char> byte
         picture.format = EncodedPicture::Format::Png;
         return R::success(std::move(picture));
     }
+    if (RegionLayerDecoder::isRegionLayer(data)) {
+        if (!RegionLayerDecoder::size(data, picture.width, picture.height, message))
+            return R::failure("cannot decode region layer '" + name.string() + "': " + message);
+        picture.format = EncodedPicture::Format::RegionLayer;
+        return R::success(std::move(picture));
+    }
     return R::failure("picture '" + name.string() + "' is neither a JPEG nor a PNG");
 }
 
@@ -459,6 +466,12 @@ Result<bool> PictureDecoder::decodeRowsInto(const EncodedPicture& picture, std::
         std::vector<png_bytep> rows;
         if (!decodePng(picture.bytes, target, rows, opaque, message))
             return Result<bool>::failure("cannot decode PNG '" + picture.file.string() + "': " + message);
+        return Result<bool>::success(opaque);
+    }
+    case EncodedPicture::Format::RegionLayer: {
+        bool opaque = false;
+        if (!RegionLayerDecoder::decodeInto(picture.bytes, pixels, pitch, picture.width, picture.height, opaque, message))
+            return Result<bool>::failure("cannot decode region layer '" + picture.file.string() + "': " + message);
         return Result<bool>::success(opaque);
     }
     }

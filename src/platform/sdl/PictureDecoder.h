@@ -5,7 +5,8 @@
 // straight through libpng into the texture's pixel order, with no converted copy in between (a level's
 // difference layer is the largest picture the game opens).
 //
-// Only JPEG and PNG are pictures, told by their first bytes, never by the file's name. Both are bounded
+// Only JPEG, PNG and the built-in levels' region layer (RegionLayerDecoder.h) are pictures, told by
+// their first bytes, never by the file's name. All are bounded
 // before anything is allocated for their pixels: the file by kMaxFileBytes, the picture its header
 // describes by kMaxSide and kMaxPixels. A level is 1300x912; the bounds leave room for a screenshot of a
 // large window and refuse what no picture of this game can be. Everything refused names the file.
@@ -29,7 +30,7 @@ struct DecodedPicture {
 // A picture file read into memory with the size it decodes to, not decoded yet: the caller can make
 // the pixels' home (a texture's own memory) first and have decodeInto write straight into it.
 struct EncodedPicture {
-    enum class Format : std::uint8_t { Jpeg, Png };
+    enum class Format : std::uint8_t { Jpeg, Png, RegionLayer };
     std::filesystem::path file;
     std::vector<unsigned char> bytes;
     PictureHint hint;

@@ -42,7 +42,7 @@ for theme in 0 1; do
         sed -n 's/^# file-level \([0-9]*\)$/\1/p' "$script" | while read -r n; do
             level="$build/resources/Levels_Internal/1"
             cp "$level/Org.jpg" "$data/$n.jpg"
-            cp "$level/Diff.png" "$data/d$n.png"
+            "$build/tools/levelgen/spotdiff-levelgen" png "$level/Diff.layer" "$data/d$n.png" > /dev/null
             cp "$level/1.json" "$data/$n.json"
         done
         # shellcheck disable=SC2086

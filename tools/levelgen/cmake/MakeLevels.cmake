@@ -9,6 +9,11 @@ if(FROM AND EXISTS "${FROM}/100/100.json")
   file(TOUCH_NOCREATE ${copied})
   return()
 endif()
+# A layer from before the levels shipped region layers would be installed beside the new one.
+file(GLOB stale_layers "${OUT}/*/Diff.png")
+if(stale_layers)
+  file(REMOVE ${stale_layers})
+endif()
 execute_process(
   COMMAND "${GENERATOR}" generate --quiet --jobs 2 --content-area "${CONTENT_AREA}" --out "${OUT}" 1-100
   RESULT_VARIABLE result)

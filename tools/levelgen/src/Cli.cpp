@@ -34,6 +34,7 @@ const char* Usage = "usage:\n"
                     "  spotdiff-levelgen sheet [--columns N] [--width PX] [--levels LEVELS] [--content-area FILE]\n"
                     "                          OUT.png DIR\n"
                     "  spotdiff-levelgen second [--content-area FILE] [--crop X Y W H] [--zoom N] OUT.png DIR | JPG PNG\n"
+                    "  spotdiff-levelgen png LAYER OUT.png\n"
                     "  spotdiff-levelgen themes\n"
                     "LEVELS: level numbers such as 1-100, 7 or 1,5,9-12\n";
 
@@ -456,9 +457,8 @@ int second(Args& args, std::ostream& out, std::ostream& err)
         return 1;
     }
     auto pictureBytes = ImageCodec::readFile(triple->picture);
-    auto layerBytes = ImageCodec::readFile(triple->layer);
     std::optional<Image> picture = pictureBytes ? ImageCodec::decodeJpeg(*pictureBytes, &why) : std::nullopt;
-    std::optional<Image> layer = layerBytes ? ImageCodec::decodePng(*layerBytes, &why) : std::nullopt;
+    std::optional<Image> layer = LevelFiles::readLayer(triple->layer, &why);
     if (!picture || !layer || layer->width() != picture->width() || layer->height() != picture->height()) {
         err << "spotdiff-levelgen second: cannot read the picture and its layer of one size from "
             << triple->picture.string() << " and " << triple->layer.string() << "\n";
@@ -503,6 +503,33 @@ int second(Args& args, std::ostream& out, std::ostream& err)
     return 0;
 }
 
+// A level's layer, region layer or PNG, written as the PNG a content server serves: for a layer the
+// generator made, the very bytes it writes for the same level as PNG.
+int png(Args& args, std::ostream& out, std::ostream& err)
+{
+    if (auto f = args.unknownFlag()) {
+        err << "spotdiff-levelgen png: unknown flag " << *f << "\n" << Usage;
+        return 2;
+    }
+    const auto& rest = args.rest();
+    if (rest.size() != 2) {
+        err << "spotdiff-levelgen png: give the layer and the PNG to write\n" << Usage;
+        return 2;
+    }
+    std::string why;
+    std::optional<Image> layer = LevelFiles::readLayer(rest[0], &why);
+    if (!layer) {
+        err << "spotdiff-levelgen png: " << rest[0] << ": " << why << "\n";
+        return 1;
+    }
+    if (!ImageCodec::writeFile(rest[1], ImageCodec::encodePng(*layer))) {
+        err << "spotdiff-levelgen png: cannot write " << rest[1] << "\n";
+        return 1;
+    }
+    out << "wrote " << rest[1] << " (" << layer->width() << "x" << layer->height() << ")\n";
+    return 0;
+}
+
 } // namespace
 
 std::optional<std::vector<int>> Cli::parseLevels(std::string_view text)
@@ -543,6 +570,8 @@ int Cli::run(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return sheet(rest, out, err);
     if (cmd == "second")
         return second(rest, out, err);
+    if (cmd == "png")
+        return png(rest, out, err);
     if (cmd == "themes") {
         for (int i = 0; i < ThemeCount; ++i)
             out << themeName(static_cast<Theme>(i)) << "\n";

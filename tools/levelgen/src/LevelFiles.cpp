@@ -2,6 +2,7 @@
 
 #include "ImageCodec.h"
 #include "LevelGenerator.h"
+#include "RegionLayer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,13 +55,13 @@ bool naturalLess(const std::string& a, const std::string& b)
 LevelTriple builtIn(const fs::path& root, int n)
 {
     fs::path dir = root / std::to_string(n);
-    return { dir / "Org.jpg", dir / "Diff.png", dir / (std::to_string(n) + ".json"), "level " + std::to_string(n),
+    return { dir / "Org.jpg", dir / "Diff.layer", dir / (std::to_string(n) + ".json"), "level " + std::to_string(n),
         dir / "Thumb.jpg" };
 }
 
 std::optional<LevelTriple> findIn(const fs::path& dir, std::string* why)
 {
-    std::vector<fs::path> jpgs, pngs, jsons;
+    std::vector<fs::path> jpgs, pngs, jsons, layers;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         if (!entry.is_regular_file())
@@ -72,6 +73,8 @@ std::optional<LevelTriple> findIn(const fs::path& dir, std::string* why)
             pngs.push_back(entry.path());
         else if (ext == ".json")
             jsons.push_back(entry.path());
+        else if (ext == ".layer")
+            layers.push_back(entry.path());
     }
     if (ec) {
         if (why)
@@ -87,7 +90,9 @@ std::optional<LevelTriple> findIn(const fs::path& dir, std::string* why)
     LevelTriple t;
     t.name = dir.filename().string();
     auto org = named(jpgs, "Org.jpg");
-    auto diff = named(pngs, "Diff.png");
+    auto diff = named(layers, "Diff.layer");
+    if (!diff)
+        diff = named(pngs, "Diff.png");
     if (jsons.size() == 1 && org && diff) {
         t.picture = *org;
         t.layer = *diff;
@@ -136,13 +141,25 @@ bool write(const Level& level, const LevelTriple& where, std::string* error)
         if (p->has_parent_path())
             fs::create_directories(p->parent_path(), ec);
     }
+    const bool regions = where.layer.extension() == ".layer";
     bool ok = ImageCodec::writeFile(where.picture, level.pictureJpeg)
-        && ImageCodec::writeFile(where.layer, level.layerPng)
+        && ImageCodec::writeFile(where.layer, regions ? RegionLayer::encode(level.layer) : level.layerPng)
         && ImageCodec::writeFile(where.positions, level.positions.toJson())
         && (!thumbnail || ImageCodec::writeFile(where.thumbnail, level.thumbnailJpeg));
     if (!ok && error)
         *error = "cannot write the files of " + where.name + " in " + where.picture.parent_path().string();
     return ok;
+}
+
+std::optional<Image> readLayer(const fs::path& file, std::string* error)
+{
+    auto bytes = ImageCodec::readFile(file);
+    if (!bytes) {
+        if (error)
+            *error = "cannot read it";
+        return std::nullopt;
+    }
+    return RegionLayer::isRegionLayer(*bytes) ? RegionLayer::decode(*bytes, error) : ImageCodec::decodePng(*bytes, error);
 }
 
 std::optional<LoadedLevel> load(const LevelTriple& where, std::string* error)
@@ -160,10 +177,7 @@ std::optional<LoadedLevel> load(const LevelTriple& where, std::string* error)
     auto picture = ImageCodec::decodeJpeg(*jpg, &why);
     if (!picture)
         return fail(where.picture.string() + ": " + why);
-    auto png = ImageCodec::readFile(where.layer);
-    if (!png)
-        return fail("cannot read " + where.layer.string());
-    auto layer = ImageCodec::decodePng(*png, &why);
+    auto layer = readLayer(where.layer, &why);
     if (!layer)
         return fail(where.layer.string() + ": " + why);
     auto json = ImageCodec::readFile(where.positions);
