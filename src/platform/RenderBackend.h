@@ -56,7 +56,7 @@ struct TextRun {
 
 enum class TextAlign : std::uint8_t { Left, Center, Right };
 
-struct TextSpec {
+struct TextRequest {
     std::vector<TextRun> runs;
     float size = 40;           // canvas units (the height of a line of text)
     bool bold = false;
@@ -115,7 +115,7 @@ public:
     // frame that first draws one there does not pay for it.
     virtual void preparePictureDraw(const Rect& canvas) { (void)canvas; }
     virtual Result<TextureInfo> textureFromPixels(const std::uint8_t* rgba, int width, int height) = 0;
-    virtual TextureInfo renderText(const TextSpec& spec) = 0;
+    virtual TextureInfo renderText(const TextRequest& request) = 0;
     virtual void releaseTexture(TextureId id) = 0;
 
     // One frame: clear, draw the list in order, show it.

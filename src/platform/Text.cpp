@@ -133,14 +133,14 @@ TextureInfo Text::texture(RenderBackend& backend, float wrapWidth)
     m_renderedWrap = wrapWidth;
     m_renderedMarkup = s_markupGeneration;
     m_dirty = false;
-    TextSpec spec;
-    spec.runs = parseMarkup(m_text, m_color);
-    spec.size = m_size;
-    spec.bold = m_bold;
-    spec.align = m_align;
-    spec.wrapWidth = m_wrap ? wrapWidth : 0;
-    if (!spec.runs.empty())
-        m_texture = backend.renderText(spec);
+    TextRequest request;
+    request.runs = parseMarkup(m_text, m_color);
+    request.size = m_size;
+    request.bold = m_bold;
+    request.align = m_align;
+    request.wrapWidth = m_wrap ? wrapWidth : 0;
+    if (!request.runs.empty())
+        m_texture = backend.renderText(request);
     return m_texture;
 }
 

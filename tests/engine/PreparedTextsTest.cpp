@@ -19,12 +19,12 @@ namespace {
 class TextRecorder final : public RenderBackend {
 public:
     explicit TextRecorder(std::unique_ptr<RenderBackend> inner) : m_inner(std::move(inner)) {}
-    std::vector<TextSpec> rendered;
+    std::vector<TextRequest> rendered;
 
-    TextureInfo renderText(const TextSpec& spec) override
+    TextureInfo renderText(const TextRequest& request) override
     {
-        rendered.push_back(spec);
-        return m_inner->renderText(spec);
+        rendered.push_back(request);
+        return m_inner->renderText(request);
     }
     Result<TextureInfo> loadPicture(const std::filesystem::path& file, PictureHint hint) override
     {

@@ -359,10 +359,10 @@ Result<TextureInfo> SdlRenderBackend::textureFromPixels(const std::uint8_t* rgba
     return Result<TextureInfo>::success(registerTexture(texture, width, height, opaque, true));
 }
 
-TextureInfo SdlRenderBackend::renderText(const TextSpec& spec)
+TextureInfo SdlRenderBackend::renderText(const TextRequest& request)
 {
     TextRenderer renderer(*m_fonts);
-    TextBitmap bitmap = renderer.render(spec, m_box.scale);
+    TextBitmap bitmap = renderer.render(request, m_box.scale);
     if (bitmap.width <= 0 || bitmap.height <= 0)
         return {};
     auto added = addTexture(bitmap.pixels.data(), bitmap.width, bitmap.height, false);

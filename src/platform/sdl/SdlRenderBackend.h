@@ -37,7 +37,7 @@ public:
     void preparePictures(const std::vector<std::filesystem::path>& files, PictureHint hint) override;
     void preparePictureDraw(const Rect& canvas) override;
     Result<TextureInfo> textureFromPixels(const std::uint8_t* rgba, int width, int height) override;
-    TextureInfo renderText(const TextSpec& spec) override;
+    TextureInfo renderText(const TextRequest& request) override;
     void releaseTexture(TextureId id) override;
 
     void drawFrame(const std::vector<DrawCommand>& commands, Color clear) override;

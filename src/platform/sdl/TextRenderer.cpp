@@ -221,25 +221,25 @@ void compositeOver(TextBitmap& target, const SDL_Surface* source, int left, int 
 
 } // namespace
 
-TextBitmap TextRenderer::render(const TextSpec& spec, float pixelsPerUnit)
+TextBitmap TextRenderer::render(const TextRequest& request, float pixelsPerUnit)
 {
     TextBitmap bitmap;
-    if (pixelsPerUnit <= 0 || spec.size <= 0)
+    if (pixelsPerUnit <= 0 || request.size <= 0)
         return bitmap;
-    auto units = splitIntoUnits(spec.runs);
+    auto units = splitIntoUnits(request.runs);
     bool anyWord = std::any_of(units.begin(), units.end(), [](const Unit& u) { return u.kind == Unit::Kind::Word; });
     if (!anyWord)
         return bitmap;
-    int lineHeight = std::max(1, static_cast<int>(std::lround(spec.size * pixelsPerUnit)));
-    TTF_Font* font = m_fonts.font(spec.bold ? FontWeight::Bold : FontWeight::Regular, lineHeight);
+    int lineHeight = std::max(1, static_cast<int>(std::lround(request.size * pixelsPerUnit)));
+    TTF_Font* font = m_fonts.font(request.bold ? FontWeight::Bold : FontWeight::Regular, lineHeight);
     if (!font)
         return bitmap;
 
     // Glyphs may reach past their advance (bold and italic overhangs, the tail of a "y"): a margin on
     // both sides keeps them whole, and comes out of the wrap width so a wrapped block still fits its box.
     const int pad = std::max(1, lineHeight / 12);
-    int wrap = spec.wrapWidth > 0
-                   ? std::max(1, static_cast<int>(std::floor(spec.wrapWidth * pixelsPerUnit)) - 2 * pad)
+    int wrap = request.wrapWidth > 0
+                   ? std::max(1, static_cast<int>(std::floor(request.wrapWidth * pixelsPerUnit)) - 2 * pad)
                    : 0;
     auto lines = layOut(font, units, wrap);
     int skip = TTF_FontLineSkip(font);
@@ -262,8 +262,8 @@ TextBitmap TextRenderer::render(const TextSpec& spec, float pixelsPerUnit)
 
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
-        int left = pad + (spec.align == TextAlign::Left     ? 0
-                          : spec.align == TextAlign::Center ? (textWidth - line.width) / 2
+        int left = pad + (request.align == TextAlign::Left     ? 0
+                          : request.align == TextAlign::Center ? (textWidth - line.width) / 2
                                                             : textWidth - line.width);
         int top = static_cast<int>(i) * skip;
         std::string prefix;

@@ -1,5 +1,5 @@
 #pragma once
-// Lays out and rasterises a TextSpec: runs of different colours on one line, or word-wrapped at a
+// Lays out and rasterises a TextRequest: runs of different colours on one line, or word-wrapped at a
 // width (with '\n' always breaking), each line aligned on its own. Text is rasterised at the output's
 // pixel density, so a 40-unit line is 40 pixels tall headless and 20 in a half-size window, and
 // stays crisp when drawn 1:1.
@@ -25,7 +25,7 @@ public:
 
     // An empty bitmap (width 0) when there is nothing visible to draw or no font.
     // pixelsPerUnit is the output's scale: canvas units -> pixels.
-    TextBitmap render(const TextSpec& spec, float pixelsPerUnit);
+    TextBitmap render(const TextRequest& request, float pixelsPerUnit);
 
 private:
     FontLibrary& m_fonts;
