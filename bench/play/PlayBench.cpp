@@ -3,13 +3,16 @@
 //   OpenBuiltInLevel / OpenFileLevel: from the release of a tap on the level's button in the level
 //       list to the end of the first drawn frame of the game screen (the click, the level's set-up
 //       with both pictures decoded from their files, one step and the whole draw), against
-//       RawDecode: the same two files read and decoded by libjpeg-turbo and libpng straight into
-//       32-bit pixels, one after the other, nothing else. x_raw = open / raw; png_ms is the PNG's
-//       share alone (the floor when the two decode side by side).
+//       RawDecode: the same two files read and decoded by libjpeg-turbo and libpng (a built-in
+//       level's region layer by its own decoder) straight into 32-bit pixels, one after the other,
+//       nothing else. x_raw = open / raw; png_ms is the layer's share alone (the floor when the two
+//       decode side by side).
 //   PlayFrame: one step and one draw with a level up, against BarePictureDraw: the two pictures and
 //       the difference layer handed to the back end on their own. x_bare = frame / bare.
 //   PlayFrameNoCulling / PlayFrameDirectStretch: PlayFrame with occlusion culling, or the shared
 //       stretching of big pictures, turned off, for what each saves.
+#include "ReferenceDecoders.h"
+#include "support/BuiltInLayerPng.h"
 #include "support/GameHarness.h"
 
 #include "platform/GameObject.h"
@@ -24,14 +27,9 @@
 #include "progress/ThumbnailLoader.h"
 
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
-#include <png.h>
 
 #include <chrono>
-#include <csetjmp>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 
 namespace spotdiff {
 namespace {
@@ -46,79 +44,10 @@ double msSince(Clock::time_point start) { return std::chrono::duration<double, s
 // The limit: the raw decode of the level's two files
 // =============================================================================================
 
-std::vector<unsigned char> readBytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
-bool rawJpeg(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels)
-{
-    std::vector<unsigned char> bytes = readBytes(file);
-    jpeg_decompress_struct d;
-    jpeg_error_mgr error;
-    d.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_EXT_BGRA;
-    jpeg_start_decompress(&d);
-    pixels.resize(static_cast<size_t>(d.output_width) * d.output_height);
-    while (d.output_scanline < d.output_height) {
-        auto* row = reinterpret_cast<JSAMPROW>(pixels.data() + static_cast<size_t>(d.output_scanline) * d.output_width);
-        jpeg_read_scanlines(&d, &row, 1);
-    }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
-    return !pixels.empty();
-}
 
-struct PngSource {
-    const std::vector<unsigned char>* bytes;
-    size_t at;
-};
 
-void readPng(png_structp png, png_bytep out, png_size_t size)
-{
-    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (source->at + size > source->bytes->size())
-        png_error(png, "truncated");
-    std::memcpy(out, source->bytes->data() + source->at, size);
-    source->at += size;
-}
 
-// libpng with the one setting the game's decoder also uses: zlib's Adler-32 is not recomputed (every
-// chunk's CRC-32 is still checked).
-bool rawPng(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels)
-{
-    std::vector<unsigned char> bytes = readBytes(file);
-    std::vector<png_bytep> rows; // made before setjmp: a longjmp must skip no destructor
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    PngSource source {&bytes, 0};
-    png_set_read_fn(png, &source, readPng);
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-    png_read_info(png, info);
-    png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_bgr(png);
-    png_read_update_info(png, info);
-    pixels.resize(static_cast<size_t>(width) * height);
-    rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = reinterpret_cast<png_bytep>(pixels.data() + static_cast<size_t>(y) * width);
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
-}
 
 struct LevelFiles {
     std::filesystem::path picture, differences, positions;
@@ -134,10 +63,10 @@ RawTimes rawDecode(const LevelFiles& files)
     std::vector<std::uint32_t> picture, differences;
     RawTimes times;
     auto start = Clock::now();
-    bool ok = rawJpeg(files.picture, picture);
+    bool ok = bench::decodeJpeg(files.picture, picture);
     times.jpeg = msSince(start);
     start = Clock::now();
-    ok = rawPng(files.differences, differences) && ok;
+    ok = bench::decodeLayer(files.differences, differences) && ok;
     times.png = msSince(start);
     if (!ok)
         std::fprintf(stderr, "raw decode of the level's files failed\n");
@@ -216,7 +145,7 @@ void openByTap(benchmark::State& state, bool fileLevel)
         const std::filesystem::path data = h.dataDir();
         const std::string n = std::to_string(kFileLevel);
         std::filesystem::copy_file(files->picture, data / (n + ".jpg"));
-        std::filesystem::copy_file(files->differences, data / ("d" + n + ".png"));
+        test::writeBuiltInLayerPng(files->picture.parent_path(), data / ("d" + n + ".png")); // a file level's layer is a PNG
         std::filesystem::copy_file(files->positions, data / (n + ".json"));
         files = LevelFiles {data / (n + ".jpg"), data / ("d" + n + ".png"), data / (n + ".json")};
     }
