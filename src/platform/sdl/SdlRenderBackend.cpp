@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
+#include "platform/sdl/InflatedPngDecoder.h"
 #include "platform/sdl/PictureDecoder.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/TextRenderer.h"
@@ -323,6 +324,8 @@ void SdlRenderBackend::preparePictures(const std::vector<std::filesystem::path>&
         sizes.push_back(size);
         const auto kept = std::count_if(m_spares.begin(), m_spares.end(),
                                         [&](const Spare& s) { return s.width == size.first && s.height == size.second; });
+        // The inflate buffer of a PNG layer of this size too (a downloaded level's): one is kept for all.
+        InflatedPngDecoder::prepareFor(size.first, size.second);
         if (kept >= wanted)
             continue;
         SDL_Texture* texture =

@@ -34,6 +34,7 @@ public:
                                                   PictureHint hint) override;
     // Makes a texture of each file's size as a spare, unless a spare of that size is kept already for
     // it: SDL makes and zeroes new textures, 2 ms for a level's picture, off the frame that opens it.
+    // Also readies the inflate buffer of an RGBA PNG of each size (a downloaded level's layer).
     void preparePictures(const std::vector<std::filesystem::path>& files, PictureHint hint) override;
     void preparePictureDraw(const Rect& canvas) override;
     Result<TextureInfo> textureFromPixels(const std::uint8_t* rgba, int width, int height) override;
