@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include "platform/Input.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 
@@ -9,9 +10,20 @@
 
 namespace spotdiff {
 
+namespace {
+
+PreferenceStore* frameStore() { return Services::get().prefs; }
+
+} // namespace
+
 Engine::Engine(Scene& scene, RenderBackend* backend, EngineOptions options)
     : m_scene(scene), m_backend(backend), m_options(options)
 {
+    if (m_backend)
+        m_backend->setBeforePresent([] {
+            if (PreferenceStore* prefs = frameStore())
+                prefs->settle();
+        });
 }
 
 void Engine::frame()
@@ -22,6 +34,8 @@ void Engine::frame()
         dt = std::clamp(std::chrono::duration<float>(now - m_lastFrame).count(), 0.f, 0.1f);
     m_lastFrame = now;
     m_started = true;
+    if (PreferenceStore* prefs = frameStore())
+        prefs->setCommitMode(PreferenceStore::CommitMode::Background);
 
     Input& input = Input::instance();
     input.beginFrame();
@@ -45,6 +59,10 @@ void Engine::frame()
     if (!m_options.headless && m_backend) {
         m_renderer.build(m_scene, *m_backend, m_commands);
         m_drewFrame = m_backend->drawFrameIfChanged(m_commands, m_renderer.clearColor);
+    }
+    if (PreferenceStore* prefs = frameStore()) { // a frame that showed nothing settles here
+        prefs->settle();
+        prefs->setCommitMode(PreferenceStore::CommitMode::Inline);
     }
     m_lastFrameSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - now).count();
 }

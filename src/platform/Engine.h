@@ -9,6 +9,12 @@
 // the next event, delayed call or timed task instead, at most kMaxIdleWait (within the cap). Fixed step: every step is exactly 1/60 s and frames run as fast as
 // the machine allows, never waiting. Headless, a frame is only drawn when a screenshot or a
 // benchmark asks for it.
+//
+// The preference store's writes made during a frame commit on a thread of their own while the frame
+// goes on (a level's decode and draw run while its first write syncs); they are settled right before
+// the frame is shown, or at its end when nothing is shown, so that no frame shows what a write not yet
+// durable led to, and every write of a frame is durable when frame() returns. Writes between frames
+// commit in the call.
 #include "platform/EventSystem.h"
 #include "platform/RenderBackend.h"
 #include "platform/SceneRenderer.h"

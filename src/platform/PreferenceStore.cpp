@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <utility>
 
 namespace spotdiff {
@@ -231,6 +232,7 @@ PreferenceStore::PreferenceStore(fs::path file, std::chrono::milliseconds busyTi
     : m_path(std::move(file)), m_busyTimeout(busyTimeout), m_readOnly(readOnly) {}
 
 PreferenceStore::~PreferenceStore() {
+    settle();
     if (db && !m_readOnly) {
         if (!m_queue.empty()) {
             const Status written = writeQueue(std::min<std::chrono::milliseconds>(m_busyTimeout, std::chrono::milliseconds(2000)));
@@ -499,7 +501,7 @@ int PreferenceStore::onWalCommit(void* self, sqlite3*, const char*, int pages) {
 // ---------------------------------------------------------------------------------------------------------
 
 void PreferenceStore::refreshMirror() const {
-    if (!db)
+    if (!db || m_inFlight.valid()) // a background commit has the connection: the mirror holds its writes
         return;
     const auto now = std::chrono::steady_clock::now();
     if (m_mirrorFromFile && now - m_lastCheck < mirrorCheckInterval)
@@ -620,6 +622,7 @@ std::string PreferenceStore::queuedKeys() const {
 }
 
 Status PreferenceStore::enqueue(Write write) {
+    settle();
     if (m_readOnly)
         return Status::failure(nameOf(m_path) + ": cannot write key \"" + write.key + "\": opened to read only");
     refreshMirror();
@@ -633,13 +636,14 @@ Status PreferenceStore::enqueue(Write write) {
 // Writes the queue as the mode says: at once and waiting (Wait), or with a frame's patience and only when
 // the retry's time has come (Queue).
 Status PreferenceStore::flushNow() {
+    settle();
     if (m_queue.empty())
         return Status::success();
     if (m_mode == WriteMode::Queue) {
         if (m_failing && std::chrono::steady_clock::now() < m_nextRetry)
             return Status::failure(nameOf(m_path) + ": cannot write " + queuedKeys() + " yet (" + m_lastReason +
                                    "); kept and retried");
-        Status written = writeQueue(frameBusyTimeout);
+        Status written = writeQueue(frameBusyTimeout, m_commitMode);
         if (!written.ok())
             noteFailure(written.error());
         return written;
@@ -655,6 +659,7 @@ Status PreferenceStore::flushNow() {
 }
 
 Status PreferenceStore::flush() {
+    settle();
     Status written = writeQueue(m_busyTimeout);
     if (!written.ok())
         noteFailure(written.error());
@@ -662,8 +667,9 @@ Status PreferenceStore::flush() {
 }
 
 void PreferenceStore::service() {
+    settle();
     if (!m_queue.empty() && m_transactionDepth == 0 && std::chrono::steady_clock::now() >= m_nextRetry) {
-        if (Status written = writeQueue(frameBusyTimeout); !written.ok())
+        if (Status written = writeQueue(frameBusyTimeout, m_commitMode); !written.ok())
             noteFailure(written.error());
     }
     if (m_queue.empty() && m_walPages >= walCheckpointPages)
@@ -671,8 +677,9 @@ void PreferenceStore::service() {
 }
 
 // One transaction for the whole queue: it takes the write lock (waiting up to busyTimeout for another
-// process), and COMMIT returns only after the commit has been synced.
-Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
+// process), and COMMIT returns only after the commit has been synced. In Background commit mode the
+// commit runs on a thread of its own and this returns at once (see settle()).
+Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout, CommitMode mode) {
     if (m_queue.empty())
         return Status::success();
     auto fail = [&](const std::string& why) {
@@ -692,6 +699,22 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
             return fail(error);
         }
     }
+    if (mode == CommitMode::Background) {
+        // NOTE: until settled, the queue, the connection and its statements are the commit's: every call
+        // but a read settles first, and reads keep to the mirror.
+        try {
+            m_inFlight = std::async(std::launch::async, [this, busyTimeout] { return commitQueue(busyTimeout); });
+            return Status::success();
+        } catch (const std::system_error&) {
+            // No thread to be had: committed here instead.
+        }
+    }
+    return takeCommitted(commitQueue(busyTimeout));
+}
+
+// The transaction itself: touches the connection, its statements and the queue (reading it only), and
+// nothing a read uses, so that it may run on another thread while the caller reads the mirror.
+PreferenceStore::Committed PreferenceStore::commitQueue(std::chrono::milliseconds busyTimeout) {
     // BEGIN and COMMIT are kept prepared: a write costs tens of microseconds of CPU, parsing them was a part.
     auto exec = [this](const char* sql) {
         sqlite3_stmt* stmt = std::strcmp(sql, "BEGIN IMMEDIATE") == 0 ? beginWrite : std::strcmp(sql, "COMMIT") == 0 ? commitWrite : nullptr;
@@ -708,8 +731,11 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
         ~TimeoutBack() { sqlite3_busy_timeout(db, ms); }
     } timeoutBack{db, static_cast<int>(m_busyTimeout.count())};
 
-    if (!exec("BEGIN IMMEDIATE"))
-        return fail(errorOf(db));
+    Committed committed;
+    if (!exec("BEGIN IMMEDIATE")) {
+        committed.reason = errorOf(db);
+        return committed;
+    }
     std::string error;
     auto step = [&](sqlite3_stmt* stmt, int* returned) {
         const int rc = sqlite3_step(stmt);
@@ -729,7 +755,7 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
         StatementUse base(stampBase), token(stampToken);
         ok = step(stampBase, nullptr) && step(stampToken, nullptr);
     }
-    std::unordered_map<std::string, int> sums; // what the adds left in the file, for the mirror
+    std::unordered_map<std::string, int>& sums = committed.sums;
     for (const Write& write : m_queue) {
         if (!ok)
             break;
@@ -767,14 +793,24 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
         }
     }
     if (!ok || !exec("COMMIT")) {
-        if (error.empty())
-            error = errorOf(db);
+        committed.reason = error.empty() ? errorOf(db) : error;
         exec("ROLLBACK");
-        return fail(error);
+        return committed;
     }
     m_needStamp = false;
+    committed.ok = true;
+    return committed;
+}
+
+// A commit's outcome taken in on the caller's thread: the mirror, the journal of acknowledgements, the
+// failure state, and what this commit calls for after it (a stamp, a checkpoint).
+Status PreferenceStore::takeCommitted(Committed committed) {
+    if (!committed.ok) {
+        m_lastReason = committed.reason;
+        return Status::failure(nameOf(m_path) + ": cannot write " + queuedKeys() + ": " + committed.reason);
+    }
     ++m_commits;
-    for (auto& [key, sum] : sums)
+    for (auto& [key, sum] : committed.sums)
         m_mirror.insert_or_assign(key, Value(sum));
     if (m_ackLog >= 0)
         writeAcknowledgements();
@@ -789,6 +825,13 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout) {
     if (m_walPages >= walCheckpointPages)
         checkpoint(std::chrono::milliseconds(0), false);
     return Status::success();
+}
+
+void PreferenceStore::settle() {
+    if (!m_inFlight.valid())
+        return;
+    if (Status written = takeCommitted(m_inFlight.get()); !written.ok())
+        noteFailure(written.error());
 }
 
 // One line a key, "KEY<TAB>VALUE", of what this commit left in the file; a commit's lines go in one write(2)

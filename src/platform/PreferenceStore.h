@@ -4,7 +4,8 @@
 //
 // What must stay true:
 // - A write that returns success is committed and on stable storage; a killed process or a power cut loses
-//   nothing that was acknowledged.
+//   nothing that was acknowledged. With CommitMode::Background that holds once settle() has returned (the
+//   frame loop settles before it shows a frame); the write itself returns while its commit syncs.
 // - Ints and strings share one key space: writing one kind under a key replaces the other kind. A read of
 //   the other kind sees the default (0 or ""), never a conversion ("42" stays a string).
 // - Several processes may use one file at once (the game, `spotdiff prefs set` while it runs): every write
@@ -25,7 +26,9 @@
 // - A WAL that does not belong to the file beside it (a backup copied over the file, another store's WAL)
 //   is never replayed: it is moved aside as "<file>-wal.refused" and the file opens as it is. The file and
 //   its WAL carry a token that each new WAL records from the file it starts on (see the .cpp).
-// - One object is used from one thread (the frame thread); it is not safe to share between threads.
+// - One object is used from one thread (the frame thread); it is not safe to share between threads. A
+//   background commit runs on a thread of its own while the caller goes on; every call but a read
+//   waits for it first, and reads meanwhile come from the mirror without asking the file.
 // - Nothing throws. A failed write says which file and which keys.
 // - With SPOTDIFF_PREFS_ACK_LOG set to a file, every commit appends "KEY<TAB>VALUE" lines (strings as "s:TEXT")
 //   of what it made durable, once it is durable: what a kill test checks the store against.
@@ -34,6 +37,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +63,11 @@ public:
     static constexpr int walCheckpointPages = 256;
 
     enum class WriteMode { Wait, Queue };
+    // Where a Queue-mode write is committed: in the call (Inline), or on a thread of its own that the
+    // call starts and does not wait for (Background), so that what the caller does next runs while the
+    // commit syncs. A background commit's outcome is taken in by settle() or the next call that is not
+    // a read: a failure is then queued and retried as any Queue-mode failure.
+    enum class CommitMode { Inline, Background };
 
     // Opens (creating if absent) the store file for reading and writing. A file that cannot be opened, is
     // corrupt or not a preference store, is unreadable, or lives in a read-only folder gives a failure naming
@@ -114,6 +123,12 @@ public:
     };
 
     void setWriteMode(WriteMode mode) { m_mode = mode; }
+    void setCommitMode(CommitMode mode) { m_commitMode = mode; }
+    // Waits for a commit running in the background and takes in its outcome; afterwards every write made
+    // so far is durable, or queued. Costs nothing when none runs.
+    void settle();
+    // Whether a background commit has been started and not yet settled.
+    bool committing() const { return m_inFlight.valid(); }
     void setGiveUpAfter(std::chrono::milliseconds after) { m_giveUpAfter = after; }
     WriteMode writeMode() const { return m_mode; }
     // Queue mode, once a frame: retries queued writes when their time has come and checkpoints a long WAL.
@@ -121,7 +136,7 @@ public:
     // Writes what is queued now, waiting up to the busy timeout.
     Status flush();
     std::size_t queuedWrites() const { return m_queue.size(); }
-    // How many write transactions this object has committed (each one a synced commit).
+    // How many write transactions this object has committed (each one a synced commit), as of the last settle.
     int commits() const { return m_commits; }
     // Whether queued writes have failed for longer than the give-up time and are not saved yet.
     bool saveFailed() const { return m_saveFailed; }
@@ -151,11 +166,19 @@ private:
     void disconnect();
     Status configureAndPrepare(bool writable, bool& created);
     Status checkWal(bool& refused);
+    // What one commit of the queue came to; made on whichever thread committed, taken in on the caller's.
+    struct Committed {
+        bool ok = false;
+        std::string reason; // what SQLite said, on failure
+        std::unordered_map<std::string, int> sums; // what the adds left in the file
+    };
     Status enqueue(Write write);
+    Committed commitQueue(std::chrono::milliseconds busyTimeout);
+    Status takeCommitted(Committed committed);
     Status flushNow();
     void writeStampAlone();
     void writeAcknowledgements();
-    Status writeQueue(std::chrono::milliseconds busyTimeout);
+    Status writeQueue(std::chrono::milliseconds busyTimeout, CommitMode mode = CommitMode::Inline);
     void noteFailure(const std::string& error);
     bool checkpoint(std::chrono::milliseconds busyTimeout, bool truncate);
     void prepareWal();
@@ -169,6 +192,8 @@ private:
     std::chrono::milliseconds m_busyTimeout;
     bool m_readOnly;
     WriteMode m_mode = WriteMode::Wait;
+    CommitMode m_commitMode = CommitMode::Inline;
+    std::future<Committed> m_inFlight; // a background commit of m_queue, which stays as it is until settled
     sqlite3* db = nullptr;
     sqlite3_stmt* upsertValue = nullptr;
     sqlite3_stmt* addValue = nullptr;

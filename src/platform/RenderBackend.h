@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -144,6 +145,19 @@ public:
     // System services the window system gives.
     virtual bool openUrl(const std::string& url) = 0;
     virtual void setClipboardText(const std::string& text) = 0;
+
+    // Runs on the frame thread each time a frame has been drawn, right before it is shown.
+    void setBeforePresent(std::function<void()> hook) { m_beforePresent = std::move(hook); }
+
+protected:
+    void beforePresent() const
+    {
+        if (m_beforePresent)
+            m_beforePresent();
+    }
+
+private:
+    std::function<void()> m_beforePresent;
 };
 
 struct BackendOptions {
