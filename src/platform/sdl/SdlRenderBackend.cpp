@@ -398,7 +398,7 @@ void SdlRenderBackend::releaseTexture(TextureId id)
 void SdlRenderBackend::drawFrame(const std::vector<DrawCommand>& commands, Color clear)
 {
     render(commands, clear);
-    beforePresent(); // (the frame's store writes settle here: see Engine.h)
+    beforePresent(); // what must be done before the frame is seen (the frame loop settles its writes)
     SDL_RenderPresent(m_renderer);
     m_lastCommands = commands;
     m_lastClear = clear;
