@@ -667,6 +667,9 @@ Status PreferenceStore::flush() {
 }
 
 void PreferenceStore::service() {
+    // A commit still running is left to run (the frame settles it before it is shown); one done is taken in.
+    if (m_inFlight.valid() && m_inFlight.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
     settle();
     if (!m_queue.empty() && m_transactionDepth == 0 && std::chrono::steady_clock::now() >= m_nextRetry) {
         if (Status written = writeQueue(frameBusyTimeout, m_commitMode); !written.ok())
@@ -701,7 +704,7 @@ Status PreferenceStore::writeQueue(std::chrono::milliseconds busyTimeout, Commit
     }
     if (mode == CommitMode::Background) {
         // NOTE: until settled, the queue, the connection and its statements are the commit's: every call
-        // but a read settles first, and reads keep to the mirror.
+        // but a read settles first (service() returns instead while it runs), and reads keep to the mirror.
         try {
             m_inFlight = std::async(std::launch::async, [this, busyTimeout] { return commitQueue(busyTimeout); });
             return Status::success();

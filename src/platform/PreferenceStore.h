@@ -27,8 +27,8 @@
 //   is never replayed: it is moved aside as "<file>-wal.refused" and the file opens as it is. The file and
 //   its WAL carry a token that each new WAL records from the file it starts on (see the .cpp).
 // - One object is used from one thread (the frame thread); it is not safe to share between threads. A
-//   background commit runs on a thread of its own while the caller goes on; every call but a read
-//   waits for it first, and reads meanwhile come from the mirror without asking the file.
+//   background commit runs on a thread of its own while the caller goes on; every call but a read and
+//   service() waits for it first, and reads meanwhile come from the mirror without asking the file.
 // - Nothing throws. A failed write says which file and which keys.
 // - With SPOTDIFF_PREFS_ACK_LOG set to a file, every commit appends "KEY<TAB>VALUE" lines (strings as "s:TEXT")
 //   of what it made durable, once it is durable: what a kill test checks the store against.
@@ -132,6 +132,7 @@ public:
     void setGiveUpAfter(std::chrono::milliseconds after) { m_giveUpAfter = after; }
     WriteMode writeMode() const { return m_mode; }
     // Queue mode, once a frame: retries queued writes when their time has come and checkpoints a long WAL.
+    // While a background commit still runs it does nothing (and does not wait for it).
     void service();
     // Writes what is queued now, waiting up to the busy timeout.
     Status flush();
