@@ -420,10 +420,18 @@ void InflatedPngDecoder::prepareFor(int width, int height)
     const std::size_t size = static_cast<std::size_t>(height) * (static_cast<std::size_t>(width) * 4 + 1);
     if (size > kMaxKeptBuffer)
         return;
-    RowBuffer buffer = takeBuffer(size);
-    if (buffer.bytes && buffer.capacity == size) // a fresh one: its pages are touched here, not by a decode
-        std::memset(buffer.bytes.get(), 0, size);
-    keepBuffer(std::move(buffer));
+    {
+        std::lock_guard<std::mutex> lock(g_keptMutex);
+        if (g_kept.bytes && g_kept.capacity >= size)
+            return;
+    }
+    RowBuffer fresh;
+    fresh.bytes.reset(new (std::nothrow) unsigned char[size]);
+    if (!fresh.bytes)
+        return;
+    fresh.capacity = size;
+    std::memset(fresh.bytes.get(), 0, size); // its pages touched here, not by the decode that needs them
+    keepBuffer(std::move(fresh));
 }
 
 } // namespace spotdiff
