@@ -170,11 +170,11 @@ Result<TextureInfo> SdlRenderBackend::loadPicture(const std::filesystem::path& f
 // Each file is read and its header parsed here; then its texture is made and locked, and the decoder
 // writes straight into the texture's own memory: no decoded copy, no upload copy, and the pages the
 // decoder writes are ones the texture has already touched. The first file decodes on this thread.
-// Each other one decodes on a thread of its own and is not waited for: its texture is handed out
+// Each other one decodes on a worker (FrameWorkers) and is not waited for: its texture is handed out
 // pending, and whatever first needs its pixels (its first draw, above all) waits for it there (see
-// settle). A large first JPEG is itself decoded in bands of rows, its lower bands on threads of
-// their own, and all of them are waited for here. So the frame that shows a level draws everything up to the difference layer while the
-// layer is still decoding. Decoding touches nothing but the bytes and the locked pixels; making,
+// settle). A large first JPEG is itself decoded in pieces of rows, shared by this thread and the
+// workers, and all of them are waited for here. So the frame that shows a level draws everything up
+// to the difference layer while the layer is still decoding. Decoding touches nothing but the bytes and the locked pixels; making,
 // unlocking and registering the textures stays on this thread.
 std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vector<std::filesystem::path>& files,
                                                                  PictureHint hint)
@@ -213,33 +213,37 @@ std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vecto
     };
     // The others first, so that they are under way while the first one is read and decoded here.
     for (size_t i = 1; i < files.size(); ++i)
-        if (prepare(loads[i], files[i]))
-            loads[i].decoding = std::async(std::launch::async, [picture = loads[i].picture, pixels = loads[i].pixels,
-                                                                pitch = loads[i].pitch] {
-                return PictureDecoder::decodeInto(*picture, pixels, pitch);
-            });
+        if (prepare(loads[i], files[i])) {
+            auto decode = std::make_shared<std::packaged_task<Result<bool>()>>(
+                [picture = loads[i].picture, pixels = loads[i].pixels, pitch = loads[i].pitch] {
+                    return PictureDecoder::decodeInto(*picture, pixels, pitch);
+                });
+            loads[i].decoding = decode->get_future();
+            workers().post([decode] { (*decode)(); });
+        }
 
     std::vector<Result<TextureInfo>> out;
     out.reserve(files.size());
     for (size_t i = 0; i < loads.size(); ++i) {
         Load& load = loads[i];
         if (i == 0 && prepare(load, files[0])) {
-            // A large JPEG's lower bands decode on threads of their own (see PictureDecoder::splitRows),
-            // the top one here; every band is waited for, so a fault in any fails the picture here.
-            const std::vector<int> bands = PictureDecoder::splitRows(*load.picture);
-            std::vector<std::future<Result<bool>>> lower;
-            for (size_t b = 1; b + 1 < bands.size(); ++b)
-                lower.push_back(std::async(std::launch::async, [picture = load.picture, pixels = load.pixels, pitch = load.pitch,
-                                                                from = bands[b], to = bands[b + 1]] {
-                    return PictureDecoder::decodeRowsInto(*picture, pixels, pitch, from, to);
-                }));
-            Result<bool> decoded = PictureDecoder::decodeRowsInto(*load.picture, load.pixels, load.pitch, 0, bands[1]);
-            for (auto& band : lower) {
-                Result<bool> banded = band.get();
-                if (decoded && !banded)
-                    decoded = std::move(banded);
-                else if (decoded)
-                    decoded = Result<bool>::success(decoded.value() && banded.value());
+            // A large JPEG decodes in pieces (see PictureDecoder::splitRows) taken in turn by this thread
+            // and the workers; all are waited for, so a fault in any fails the picture here.
+            const std::vector<int> pieces = PictureDecoder::splitRows(*load.picture);
+            const int count = static_cast<int>(pieces.size()) - 1;
+            std::vector<Result<bool>> results(static_cast<size_t>(count), Result<bool>::success(true));
+            workers().runPieces(count, count - 1, [&](int p) {
+                const auto at = static_cast<size_t>(p);
+                results[at] = PictureDecoder::decodeRowsInto(*load.picture, load.pixels, load.pitch, pieces[at], pieces[at + 1]);
+            });
+            // Failed if any piece failed; opaque if every piece is.
+            Result<bool> decoded = Result<bool>::success(true);
+            for (Result<bool>& piece : results) {
+                if (!piece) {
+                    decoded = std::move(piece);
+                    break;
+                }
+                decoded = Result<bool>::success(decoded.value() && piece.value());
             }
             SDL_UnlockTexture(load.texture);
             if (!decoded) {
@@ -287,6 +291,13 @@ void SdlRenderBackend::settle(TextureEntry& entry)
     entry.opaque = false;
 }
 
+FrameWorkers& SdlRenderBackend::workers()
+{
+    if (!m_workers)
+        m_workers = std::make_unique<FrameWorkers>();
+    return *m_workers;
+}
+
 SDL_Texture* SdlRenderBackend::takeSpare(int width, int height)
 {
     auto found = std::find_if(m_spares.begin(), m_spares.end(),
@@ -310,26 +321,14 @@ void SdlRenderBackend::keepSpare(SDL_Texture* texture, int width, int height)
     m_spares.erase(smallest);
 }
 
+// The pictures are decoded once, as an open would, and let go: their textures stay as spares for the
+// first open, and by then the workers, the decoders' code and the memory they work in are all warm
+// (a first open otherwise paid for each of them).
 void SdlRenderBackend::preparePictures(const std::vector<std::filesystem::path>& files, PictureHint hint)
 {
-    std::vector<std::pair<int, int>> sizes;
-    for (const auto& file : files) {
-        auto read = PictureDecoder::readFile(file, hint);
-        if (!read)
-            continue;
-        const std::pair<int, int> size {read.value().width, read.value().height};
-        // A spare of this size already kept counts once for each file of that size.
-        const auto wanted = std::count(sizes.begin(), sizes.end(), size) + 1;
-        sizes.push_back(size);
-        const auto kept = std::count_if(m_spares.begin(), m_spares.end(),
-                                        [&](const Spare& s) { return s.width == size.first && s.height == size.second; });
-        if (kept >= wanted)
-            continue;
-        SDL_Texture* texture =
-            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.first, size.second);
-        if (texture)
-            keepSpare(texture, size.first, size.second);
-    }
+    for (auto& loaded : loadPictures(files, hint))
+        if (loaded)
+            releaseTexture(loaded.value().id);
 }
 
 Result<TextureInfo> SdlRenderBackend::textureFromPixels(const std::uint8_t* rgba, int width, int height)

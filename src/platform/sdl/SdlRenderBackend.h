@@ -5,6 +5,7 @@
 // SdlUrlOpener's and SdlClipboard's; this class hands the RenderBackend calls on to them.
 #include "platform/RenderBackend.h"
 #include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/FrameWorkers.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/SdlClipboard.h"
 #include "platform/sdl/SdlEventPump.h"
@@ -91,6 +92,7 @@ private:
     };
     // Waits for a pending picture's pixels and unlocks its texture; nothing reads or frees a texture
     // before this.
+    FrameWorkers& workers();
     void settle(TextureEntry& entry);
     // A released picture's texture, for the next picture of the same size (a level's picture and
     // layer share one size): no new texture for SDL to make and zero, no fresh pages to fault in.
@@ -214,6 +216,7 @@ private:
     Letterbox m_box;
     std::unique_ptr<ShapeMaskCache> m_masks;
     std::unique_ptr<FontLibrary> m_fonts;
+    std::unique_ptr<FrameWorkers> m_workers; // made with the first picture to decode
 
     std::unordered_map<TextureId, TextureEntry> m_textures;
     TextureId m_nextId = 1;
