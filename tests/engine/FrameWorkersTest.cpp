@@ -53,19 +53,46 @@ TEST(FrameWorkers, EveryPieceRunsOnceWhateverTheWorkersAreDoing)
     }
 }
 
-// Posted tasks all run, in order on a single worker, and the last ones still run when the workers are
-// stopped with tasks waiting.
+// Posted tasks all run, in order on a single worker (an urgent one ahead of those not started yet),
+// and the last ones still run when the workers are stopped with tasks waiting.
 TEST(FrameWorkers, PostedTasksRunInOrderAndBeforeTheWorkersStop)
 {
     std::vector<int> order;
     {
         FrameWorkers workers(1);
-        for (int i = 0; i < 50; ++i)
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        workers.post([released] { released.wait(); }); // holds the worker while the rest are queued
+        for (int i = 1; i <= 50; ++i)
             workers.post([&order, i] { order.push_back(i); });
+        workers.post([&order] { order.push_back(0); }, true);
+        release.set_value();
     }
-    ASSERT_EQ(order.size(), 50u);
-    for (int i = 0; i < 50; ++i)
+    ASSERT_EQ(order.size(), 51u);
+    for (int i = 0; i <= 50; ++i)
         EXPECT_EQ(order[static_cast<size_t>(i)], i);
+}
+
+// Pieces handed out before this thread does other work are under way meanwhile, and finishing
+// waits for every one of them.
+TEST(FrameWorkers, PiecesStartedAheadAreAllDoneWhenFinished)
+{
+    FrameWorkers workers(3);
+    std::vector<std::atomic<int>> runs(24);
+    std::atomic<int> done {0};
+    auto pieces = workers.startPieces(24, 3, [&](int i) {
+        std::this_thread::sleep_for(200us);
+        runs[static_cast<size_t>(i)].fetch_add(1);
+        done.fetch_add(1);
+    });
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    while (done.load() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(100us);
+    EXPECT_GT(done.load(), 0) << "no worker took a piece before finish";
+    pieces.finish();
+    EXPECT_EQ(done.load(), 24);
+    for (auto& r : runs)
+        EXPECT_EQ(r.load(), 1);
 }
 
 } // namespace

@@ -18,7 +18,8 @@ int defaultWorkers()
 }
 
 // Worker `index` onto the index-th CPU this process may use after the first, so that the workers
-// spread over CPUs other than the one the game's own thread usually starts on.
+// spread over CPUs other than the one the game's own thread usually starts on. (Letting the kernel
+// choose among all CPUs but the poster's, set at each post, was slower: it put workers together.)
 void keepToOwnCpu([[maybe_unused]] std::thread& thread, [[maybe_unused]] int index)
 {
 #ifdef __linux__
@@ -45,12 +46,31 @@ void keepToOwnCpu([[maybe_unused]] std::thread& thread, [[maybe_unused]] int ind
 
 } // namespace
 
+// What a job's helpers share with the thread that finishes it; it outlives the job for a helper
+// that starts late.
+struct FrameWorkers::Pieces::Shared {
+    int count = 0;
+    std::function<void(int)> piece;
+    std::atomic<int> next {0};
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;     // helpers inside the job right now
+    bool closed = false; // finished: a helper starting from now on does nothing
+    bool finished = false;
+
+    void takePieces()
+    {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            piece(i);
+    }
+};
+
 FrameWorkers::FrameWorkers() : FrameWorkers(defaultWorkers()) {}
 
 FrameWorkers::FrameWorkers(int workers)
 {
     for (int i = 0; i < std::max(1, workers); ++i) {
-        m_threads.emplace_back([this, i] { work(i); });
+        m_threads.emplace_back([this] { work(); });
         keepToOwnCpu(m_threads.back(), i);
     }
 }
@@ -66,16 +86,19 @@ FrameWorkers::~FrameWorkers()
         thread.join();
 }
 
-void FrameWorkers::post(std::function<void()> task)
+void FrameWorkers::post(std::function<void()> task, bool urgent)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_tasks.push_back(std::move(task));
+        if (urgent)
+            m_tasks.push_front(std::move(task));
+        else
+            m_tasks.push_back(std::move(task));
     }
     m_wake.notify_one();
 }
 
-void FrameWorkers::work(int)
+void FrameWorkers::work()
 {
     for (;;) {
         std::function<void()> task;
@@ -91,39 +114,48 @@ void FrameWorkers::work(int)
     }
 }
 
-void FrameWorkers::runPieces(int count, int helpers, const std::function<void(int)>& piece)
+FrameWorkers::Pieces FrameWorkers::startPieces(int count, int helpers, std::function<void(int)> piece)
 {
-    // What the helpers share with this thread; it outlives this call for a helper that starts late.
-    struct Shared {
-        std::atomic<int> next {0};
-        std::mutex mutex;
-        std::condition_variable done;
-        int running = 0;    // helpers inside a piece right now
-        bool closed = false; // every piece taken: a helper starting from now on does nothing
-        const std::function<void(int)>* piece = nullptr;
-    };
-    auto shared = std::make_shared<Shared>();
-    shared->piece = &piece;
+    auto shared = std::make_shared<Pieces::Shared>();
+    shared->count = std::max(0, count);
+    shared->piece = std::move(piece);
     helpers = std::clamp(helpers, 0, std::max(0, std::min(size(), count - 1)));
-    for (int h = 0; h < helpers; ++h)
-        post([shared, count] {
-            {
+    if (helpers == 0)
+        return Pieces(std::move(shared));
+    {
+        // All at once: one lock, one wake-up call.
+        std::lock_guard lock(m_mutex);
+        for (int h = 0; h < helpers; ++h)
+            m_tasks.push_back([shared] {
+                {
+                    std::lock_guard lock(shared->mutex);
+                    if (shared->closed)
+                        return;
+                    ++shared->running;
+                }
+                shared->takePieces();
                 std::lock_guard lock(shared->mutex);
-                if (shared->closed)
-                    return;
-                ++shared->running;
-            }
-            for (int i = shared->next.fetch_add(1); i < count; i = shared->next.fetch_add(1))
-                (*shared->piece)(i);
-            std::lock_guard lock(shared->mutex);
-            if (--shared->running == 0)
-                shared->done.notify_all();
-        });
-    for (int i = shared->next.fetch_add(1); i < count; i = shared->next.fetch_add(1))
-        piece(i);
-    std::unique_lock lock(shared->mutex);
-    shared->closed = true;
-    shared->done.wait(lock, [&] { return shared->running == 0; });
+                if (--shared->running == 0)
+                    shared->done.notify_all();
+            });
+    }
+    if (helpers == 1)
+        m_wake.notify_one();
+    else
+        m_wake.notify_all();
+    return Pieces(std::move(shared));
+}
+
+void FrameWorkers::Pieces::finish()
+{
+    if (!m_shared || m_shared->finished)
+        return;
+    Shared& shared = *m_shared;
+    shared.takePieces();
+    std::unique_lock lock(shared.mutex);
+    shared.closed = true;
+    shared.done.wait(lock, [&] { return shared.running == 0; });
+    shared.finished = true;
 }
 
 } // namespace spotdiff

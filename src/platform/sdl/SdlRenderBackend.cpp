@@ -169,11 +169,10 @@ Result<TextureInfo> SdlRenderBackend::loadPicture(const std::filesystem::path& f
 
 // Each file is read and its header parsed here; then its texture is made and locked, and the decoder
 // writes straight into the texture's own memory: no decoded copy, no upload copy, and the pages the
-// decoder writes are ones the texture has already touched. The first file decodes on this thread.
-// Each other one decodes on a worker (FrameWorkers) and is not waited for: its texture is handed out
-// pending, and whatever first needs its pixels (its first draw, above all) waits for it there (see
-// settle). A large first JPEG is itself decoded in pieces of rows, shared by this thread and the
-// workers, and all of them are waited for here. So the frame that shows a level draws everything up
+// decoder writes are ones the texture has already touched. The first file decodes here, a large JPEG
+// in pieces of rows shared by this thread and the workers (FrameWorkers), all waited for. Each other
+// one decodes on a worker and is not waited for: its texture is handed out pending, and whatever
+// first needs its pixels (its first draw, above all) waits for it there (see settle). So the frame that shows a level draws everything up
 // to the difference layer while the layer is still decoding. Decoding touches nothing but the bytes and the locked pixels; making,
 // unlocking and registering the textures stays on this thread.
 std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vector<std::filesystem::path>& files,
@@ -187,6 +186,8 @@ std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vecto
         std::string error;
         std::future<Result<bool>> decoding;
     };
+    if (files.empty())
+        return {};
     std::vector<Load> loads(files.size());
     auto prepare = [&](Load& load, const std::filesystem::path& file) {
         auto read = PictureDecoder::readFile(file, hint);
@@ -211,7 +212,18 @@ std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vecto
         load.pixels = static_cast<std::uint32_t*>(pixels);
         return true;
     };
-    // The others first, so that they are under way while the first one is read and decoded here.
+    // The first picture's pieces are handed out as soon as its texture is ready (see PictureDecoder::
+    // splitRows), and the workers wake while the others are read here; each other picture then goes
+    // to the first worker free, ahead of the pieces no worker has taken up yet.
+    Load& first = loads[0];
+    const bool firstReady = prepare(first, files[0]);
+    const std::vector<int> pieces = firstReady ? PictureDecoder::splitRows(*first.picture) : std::vector<int> {};
+    const int count = firstReady ? static_cast<int>(pieces.size()) - 1 : 0;
+    std::vector<Result<bool>> results(static_cast<size_t>(count), Result<bool>::success(true));
+    FrameWorkers::Pieces decoding = workers().startPieces(count, count - 1, [&](int p) {
+        const auto at = static_cast<size_t>(p);
+        results[at] = PictureDecoder::decodeRowsInto(*first.picture, first.pixels, first.pitch, pieces[at], pieces[at + 1]);
+    });
     for (size_t i = 1; i < files.size(); ++i)
         if (prepare(loads[i], files[i])) {
             auto decode = std::make_shared<std::packaged_task<Result<bool>()>>(
@@ -219,23 +231,16 @@ std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vecto
                     return PictureDecoder::decodeInto(*picture, pixels, pitch);
                 });
             loads[i].decoding = decode->get_future();
-            workers().post([decode] { (*decode)(); });
+            workers().post([decode] { (*decode)(); }, true);
         }
+    // Every piece is waited for, so a fault in any fails the picture here.
+    decoding.finish();
 
     std::vector<Result<TextureInfo>> out;
     out.reserve(files.size());
     for (size_t i = 0; i < loads.size(); ++i) {
         Load& load = loads[i];
-        if (i == 0 && prepare(load, files[0])) {
-            // A large JPEG decodes in pieces (see PictureDecoder::splitRows) taken in turn by this thread
-            // and the workers; all are waited for, so a fault in any fails the picture here.
-            const std::vector<int> pieces = PictureDecoder::splitRows(*load.picture);
-            const int count = static_cast<int>(pieces.size()) - 1;
-            std::vector<Result<bool>> results(static_cast<size_t>(count), Result<bool>::success(true));
-            workers().runPieces(count, count - 1, [&](int p) {
-                const auto at = static_cast<size_t>(p);
-                results[at] = PictureDecoder::decodeRowsInto(*load.picture, load.pixels, load.pitch, pieces[at], pieces[at + 1]);
-            });
+        if (i == 0 && firstReady) {
             // Failed if any piece failed; opaque if every piece is.
             Result<bool> decoded = Result<bool>::success(true);
             for (Result<bool>& piece : results) {
