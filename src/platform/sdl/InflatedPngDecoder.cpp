@@ -413,4 +413,17 @@ InflatedPngDecoder::Outcome InflatedPngDecoder::decode(const unsigned char* byte
     return ok ? Outcome::Decoded : Outcome::Declined;
 }
 
+void InflatedPngDecoder::prepareFor(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > (1 << 14) || height > (1 << 14))
+        return;
+    const std::size_t size = static_cast<std::size_t>(height) * (static_cast<std::size_t>(width) * 4 + 1);
+    if (size > kMaxKeptBuffer)
+        return;
+    RowBuffer buffer = takeBuffer(size);
+    if (buffer.bytes && buffer.capacity == size) // a fresh one: its pages are touched here, not by a decode
+        std::memset(buffer.bytes.get(), 0, size);
+    keepBuffer(std::move(buffer));
+}
+
 } // namespace spotdiff

@@ -27,6 +27,10 @@ public:
     // overwritten. Safe on any thread: it touches nothing but its arguments and its own buffers.
     static Outcome decode(const unsigned char* bytes, std::size_t size, std::uint32_t* pixels, int pitch, int width,
                           int height, bool& opaque);
+    // Makes the buffer a width x height RGBA PNG inflates into, touches its pages and keeps it for the
+    // next decode (unless one as large is kept already), so that the first such decode in a process
+    // does not fault in and zero 4.7 MB for a level's layer. Safe on any thread.
+    static void prepareFor(int width, int height);
 };
 
 } // namespace spotdiff

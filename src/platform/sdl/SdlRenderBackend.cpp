@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
+#include "platform/sdl/InflatedPngDecoder.h"
 #include "platform/sdl/PictureDecoder.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/TextRenderer.h"
@@ -332,8 +333,11 @@ void SdlRenderBackend::keepSpare(SDL_Texture* texture, int width, int height)
 void SdlRenderBackend::preparePictures(const std::vector<std::filesystem::path>& files, PictureHint hint)
 {
     for (auto& loaded : loadPictures(files, hint))
-        if (loaded)
+        if (loaded) {
+            // The inflate buffer of a PNG layer of this size too (a downloaded level's): one is kept for all.
+            InflatedPngDecoder::prepareFor(loaded.value().width, loaded.value().height);
             releaseTexture(loaded.value().id);
+        }
 }
 
 Result<TextureInfo> SdlRenderBackend::textureFromPixels(const std::uint8_t* rgba, int width, int height)

@@ -33,8 +33,9 @@ public:
     // other one on a thread of its own, which its texture's first use waits for.
     std::vector<Result<TextureInfo>> loadPictures(const std::vector<std::filesystem::path>& files,
                                                   PictureHint hint) override;
-    // Makes a texture of each file's size as a spare, unless a spare of that size is kept already for
-    // it: SDL makes and zeroes new textures, 2 ms for a level's picture, off the frame that opens it.
+    // Decodes the files once into textures kept as spares (SDL makes and zeroes new textures, 2 ms for a
+    // level's picture, off the frame that opens it), warming the workers and decoders on the way.
+    // Also readies the inflate buffer of an RGBA PNG of each size (a downloaded level's layer).
     void preparePictures(const std::vector<std::filesystem::path>& files, PictureHint hint) override;
     void preparePictureDraw(const Rect& canvas) override;
     Result<TextureInfo> textureFromPixels(const std::uint8_t* rgba, int width, int height) override;
