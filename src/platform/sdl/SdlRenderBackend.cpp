@@ -221,7 +221,9 @@ std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vecto
     const std::vector<int> pieces = firstReady ? PictureDecoder::splitRows(*first.picture) : std::vector<int> {};
     const int count = firstReady ? static_cast<int>(pieces.size()) - 1 : 0;
     std::vector<Result<bool>> results(static_cast<size_t>(count), Result<bool>::success(true));
-    FrameWorkers::Pieces decoding = workers().startPieces(count, count - 1, [&](int p) {
+    // A worker is left for each other picture, which must not wait for the pieces to run out.
+    const int helpers = std::min(count - 1, workers().size() - static_cast<int>(files.size() - 1));
+    FrameWorkers::Pieces decoding = workers().startPieces(count, helpers, [&](int p) {
         const auto at = static_cast<size_t>(p);
         results[at] = PictureDecoder::decodeRowsInto(*first.picture, first.pixels, first.pitch, pieces[at], pieces[at + 1]);
     });
