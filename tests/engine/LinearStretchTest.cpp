@@ -96,8 +96,9 @@ std::vector<std::uint32_t> sdlStretch(std::vector<std::uint32_t>& pixels, const 
     SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), c.width, c.height, 32, c.width * 4,
                                                          SDL_PIXELFORMAT_ARGB8888);
     EXPECT_TRUE(from && to) << SDL_GetError();
-    if (from && to)
+    if (from && to) {
         EXPECT_EQ(SDL_SoftStretchLinear(from, &c.source, to, nullptr), 0) << SDL_GetError();
+    }
     SDL_FreeSurface(from);
     SDL_FreeSurface(to);
     return out;

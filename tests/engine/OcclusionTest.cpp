@@ -6,6 +6,7 @@
 // silently stopped working cannot pass.
 #include "platform/Log.h"
 #include "platform/sdl/PictureDecoder.h"
+#include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SdlRenderBackend.h"
 #include "support/GameHarness.h"
 
@@ -393,6 +394,80 @@ TEST_P(Occlusion, PreparedPictureDrawLeavesTheFrameNoScratchToMake)
         const SdlRenderBackend::FrameStats stats = m_sdl->lastFrameStats();
         EXPECT_EQ(stats.stretches, found->stretches);
         EXPECT_EQ(stats.madeScratches, step.madeScratches);
+        m_sdl->setOcclusion(SdlRenderBackend::Occlusion::DrawAll);
+        m_sdl->setStretching(SdlRenderBackend::Stretching::Direct);
+        auto plain = frame(commands, "plain.png");
+        ASSERT_FALSE(shared.empty());
+        EXPECT_TRUE(shared == plain);
+    }
+}
+
+// A stretch is kept for the frames after it while its texture and size stay the same: the game
+// screen's next frames draw the picture and its layer from the scratches without stretching them
+// again, whatever their tint. A picture loaded into the texture of a released one (a level after
+// another: the spare is reused) is stretched anew, and so is a picture drawn at another size.
+// Every frame still matches the plain draw.
+TEST_P(Occlusion, KeptStretchesServeLaterFramesUntilThePictureChanges)
+{
+    std::vector<std::filesystem::path> files;
+    for (bool second : {false, true}) {
+        auto photo = rgbaPattern(320, 240, false);
+        std::vector<std::uint32_t> argb(320 * 240);
+        for (size_t i = 0; i < argb.size(); ++i)
+            argb[i] = 0xFF000000u | std::uint32_t {photo[i * 4]} << (second ? 0 : 16) | std::uint32_t {photo[i * 4 + 1]} << 8 |
+                      std::uint32_t {photo[i * 4 + 2]} << (second ? 16 : 0);
+        files.push_back(m_dir / (second ? "second.png" : "first.png"));
+        ASSERT_TRUE(PngWriter::writeRgb(files.back(), argb.data(), 320, 240, 320 * 4).ok());
+    }
+    auto loaded = m_backend->loadPicture(files[0], {});
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    Textures textures = m_textures;
+    textures.photo = loaded.value().id;
+    auto gameScreen = std::find_if(sceneCases().begin(), sceneCases().end(),
+                                   [](const SceneCase& c) { return std::string(c.name) == "GameScreen"; });
+    ASSERT_NE(gameScreen, sceneCases().end());
+
+    enum class Change : std::uint8_t { None, Tint, NextPicture, Smaller };
+    const struct {
+        const char* name;
+        Change change;
+        int stretches, kept, shared;
+    } steps[] = {
+        {"first frame", Change::None, 2, 0, 1},
+        {"same frame", Change::None, 0, 2, 1},
+        {"tinted and faded", Change::Tint, 0, 2, 1},
+        {"next picture in the same texture", Change::NextPicture, 1, 1, 1},
+        {"same frame again", Change::None, 0, 2, 1},
+        {"both drawn smaller", Change::Smaller, 2, 0, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.change == Change::NextPicture) {
+            m_backend->releaseTexture(textures.photo);
+            auto next = m_backend->loadPicture(files[1], {});
+            ASSERT_TRUE(next.ok()) << next.error();
+            textures.photo = next.value().id;
+        }
+        std::vector<DrawCommand> commands;
+        gameScreen->build(commands, textures);
+        for (DrawCommand& c : commands) {
+            if (c.kind != DrawKind::Texture || c.texture == textures.label)
+                continue;
+            if (step.change == Change::Tint)
+                c.color = c.texture == textures.layer ? Color {1.f, 0.5f, 0.8f, 0.6f} : Color {0.7f, 1.f, 1.f, 1.f};
+            if (step.change == Change::Smaller) {
+                c.transform = c.transform * Affine::scale({0.8f, 0.8f});
+                c.clip.w *= 0.8f;
+                c.clip.h *= 0.8f;
+            }
+        }
+        m_sdl->setOcclusion(SdlRenderBackend::Occlusion::Cull);
+        m_sdl->setStretching(SdlRenderBackend::Stretching::Shared);
+        auto shared = frame(commands, "shared.png");
+        const SdlRenderBackend::FrameStats stats = m_sdl->lastFrameStats();
+        EXPECT_EQ(stats.stretches, step.stretches);
+        EXPECT_EQ(stats.keptStretches, step.kept);
+        EXPECT_EQ(stats.sharedStretches, step.shared);
         m_sdl->setOcclusion(SdlRenderBackend::Occlusion::DrawAll);
         m_sdl->setStretching(SdlRenderBackend::Stretching::Direct);
         auto plain = frame(commands, "plain.png");
