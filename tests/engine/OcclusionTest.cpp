@@ -24,6 +24,8 @@ struct Textures {
     TextureId glass = 0; // every pixel partly see-through
     TextureId layer = 0; // clear but for two patches, one of them at an edge: a difference layer
     TextureId label = 0; // a text-like stamp: opaque letters on clear
+    TextureId levelPhoto = 0; // a level's picture and layer at a level's size: shrunk on the game screen
+    TextureId levelLayer = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -204,6 +206,15 @@ const std::vector<SceneCase>& sceneCases()
              out.push_back(picture(t.label, {60, 840, 120, 40}));
          },
          0, true, 2, 1},
+        // The same with a level's picture and layer at a level's size, shrunk into the frames.
+        {"GameScreenOfALevelSize",
+         [](auto& out, const Textures& t) {
+             out.push_back(solid({0, 0, 1080, 1920}, kBackdrop));
+             for (float y : {922.f, 190.f})
+                 out.push_back(clippedTo(picture(t.levelPhoto, {20, y, 1040, 730}), {20, y, 1040, 730}));
+             out.push_back(clippedTo(picture(t.levelLayer, {20, 190, 1040, 730}), {20, 190, 1040, 730}));
+         },
+         0, true, 2, 1},
         // A see-through picture stretched over the whole canvas, tinted and faded.
         {"FadedLayerOverEverything",
          [](auto& out, const Textures& t) {
@@ -299,11 +310,17 @@ protected:
         ASSERT_EQ(m_backend->outputHeight(), window.height);
 
         auto photo = rgbaPattern(320, 240, false), glass = rgbaPattern(320, 240, true), label = labelPattern(120, 40);
-        auto layer = layerPattern(320, 240);
+        auto layer = layerPattern(320, 240), levelPhoto = rgbaPattern(1300, 912, false), levelLayer = layerPattern(1300, 912);
+        // Clear as a level's layer is (0 in every channel), its patches in colours of their own.
+        for (size_t i = 0; i < levelLayer.size(); i += 4)
+            for (size_t k = 0; k < 4; ++k)
+                levelLayer[i + k] = levelLayer[i + 3] == 0 ? 0 : k == 3 ? levelLayer[i + k] : 255 - levelLayer[i + k];
         m_textures.photo = m_backend->textureFromPixels(photo.data(), 320, 240).value().id;
         m_textures.glass = m_backend->textureFromPixels(glass.data(), 320, 240).value().id;
         m_textures.layer = m_backend->textureFromPixels(layer.data(), 320, 240).value().id;
         m_textures.label = m_backend->textureFromPixels(label.data(), 120, 40).value().id;
+        m_textures.levelPhoto = m_backend->textureFromPixels(levelPhoto.data(), 1300, 912).value().id;
+        m_textures.levelLayer = m_backend->textureFromPixels(levelLayer.data(), 1300, 912).value().id;
         m_dir = test::makeTempDir("occlusion");
     }
     void TearDown() override
