@@ -14,9 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <type_traits>
-#include <thread>
 
 namespace spotdiff {
 
@@ -920,8 +921,12 @@ void SdlRenderBackend::runStretches(std::vector<StretchJob>& jobs)
     };
     std::vector<std::thread> helpers;
     const size_t threads = std::min(bands.size(), static_cast<size_t>(kStretchThreads));
-    for (size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
+    try {
+        for (size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: the bands left are made here.
+    }
     work();
     for (std::thread& helper : helpers)
         helper.join();
