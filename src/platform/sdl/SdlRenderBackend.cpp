@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
 #include "platform/sdl/InflatedPngDecoder.h"
+#include "platform/sdl/LinearStretch.h"
 #include "platform/sdl/PictureDecoder.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/TextRenderer.h"
@@ -9,10 +10,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <system_error>
+#include <thread>
+#include <tuple>
+#include <type_traits>
 
 namespace spotdiff {
 
@@ -91,7 +97,12 @@ SdlRenderBackend::SdlRenderBackend(std::unique_ptr<SdlWindow> window)
       m_events(m_window->headless(),
                {.resized = [this] { refreshGeometry(); },
                 // Masks are rebuilt on demand; pictures are the engine's to reload.
-                .texturesLost = [this] { m_masks->clear(); },
+                .texturesLost =
+                    [this] {
+                        m_masks->clear();
+                        for (Scratch& scratch : m_scratch)
+                            scratch.valid = false;
+                    },
                 .exposed = [this] { m_contentChanged = true; }}),
       m_urls(m_window->headless()),
       m_clipboard(m_window->headless())
@@ -160,6 +171,7 @@ TextureInfo SdlRenderBackend::registerTexture(SDL_Texture* texture, int width, i
     if (m_nextId == 0)
         m_nextId = 1;
     m_textures[id] = {texture, width, height, opaque, streaming};
+    m_textures[id].id = id;
     return {id, width, height};
 }
 
@@ -282,6 +294,7 @@ void SdlRenderBackend::settle(TextureEntry& entry)
 {
     if (!entry.decoding.valid())
         return;
+    forgetStretches(entry.id); // none can have been made from it yet; its pixels change here
     Result<bool> decoded = entry.decoding.get();
     SDL_UnlockTexture(entry.texture);
     if (decoded) {
@@ -390,6 +403,7 @@ void SdlRenderBackend::releaseTexture(TextureId id)
         return;
     TextureEntry& entry = found->second;
     settle(entry); // the decoder may still be writing into it
+    forgetStretches(id);
     if (entry.picture)
         keepSpare(entry.texture, entry.width, entry.height);
     else
@@ -431,8 +445,7 @@ void SdlRenderBackend::render(const std::vector<DrawCommand>& commands, Color cl
     m_occluders.clear();
     if (m_occlusion == Occlusion::Cull)
         findOccluders(commands);
-    for (Scratch& scratch : m_scratch)
-        scratch.valid = scratch.prepared = false;
+    ++m_frame;
     findRepeatedStretches(commands);
     prepareStretches(commands);
     m_laterFrom = 0; // every occluder comes after the clear
@@ -679,10 +692,12 @@ void SdlRenderBackend::drawTexture(const DrawCommand& command, const Affine& toP
 // first scales into a temporary surface that it allocates and clears for that one draw. The game
 // screen draws the same picture at the same size twice (both play pictures), and its difference
 // layer, mostly clear, is blended over the whole picture. So big scaled pictures go through a scratch
-// texture of our own: stretched once per frame by the same SDL_SoftStretchLinear SDL itself uses,
-// copied 1:1 (the second picture costs a copy, not a stretch), and a see-through one is blended only
-// in the bands that hold a pixel with any alpha (blending a clear pixel changes nothing). The pixels
-// are the ones SDL's own path makes; only a target wholly inside its clip goes this way, because SDL
+// texture of our own: stretched by LinearStretch (SDL_SoftStretchLinear's own pixels) in bands of rows
+// on several threads, a see-through picture only where its source is not clear; kept while its
+// texture and size stay the same, so the frames after the first draw it without stretching again;
+// copied 1:1 (the second picture costs a copy, not a stretch), and a see-through one blended only in
+// the bands that hold a pixel with any alpha (blending a clear pixel changes nothing). The pixels are
+// the ones SDL's own path makes; only a target wholly inside its clip goes this way, because SDL
 // scales a clipped target from a recomputed part of the source.
 // ---------------------------------------------------------------------------------------------
 
@@ -730,28 +745,58 @@ void SdlRenderBackend::findRepeatedStretches(const std::vector<DrawCommand>& com
     }
 }
 
+SdlRenderBackend::Scratch* SdlRenderBackend::keptStretch(const StretchKey& key, bool seeThrough)
+{
+    for (Scratch& scratch : m_scratch)
+        if (scratch.valid && scratch.key == key && scratch.seeThrough == seeThrough)
+            return &scratch;
+    return nullptr;
+}
+
+SdlRenderBackend::Scratch& SdlRenderBackend::scratchForNewStretch(const Scratch* taken)
+{
+    // Lower is better: empty, then holding nothing the frame needs, then drawn longest ago.
+    auto rank = [&](const Scratch& s) {
+        const bool needed = std::find(m_frameStretches.begin(), m_frameStretches.end(), s.key) != m_frameStretches.end();
+        return std::tuple {s.valid, s.valid && needed, s.drawnIn};
+    };
+    Scratch* best = nullptr;
+    for (Scratch& scratch : m_scratch)
+        if (&scratch != taken && (!best || rank(scratch) < rank(*best)))
+            best = &scratch;
+    return *best;
+}
+
+void SdlRenderBackend::forgetStretches(TextureId texture)
+{
+    for (Scratch& scratch : m_scratch)
+        if (scratch.key.texture == texture)
+            scratch.valid = false;
+}
+
 bool SdlRenderBackend::drawStretched(const TextureEntry& entry, const StretchKey& key, const SDL_Rect& target,
                                      SDL_Color tint, bool opaqueDraw)
 {
-    Scratch* scratch = nullptr;
-    for (Scratch& candidate : m_scratch)
-        if (candidate.valid && candidate.key == key)
-            scratch = &candidate;
-    if (scratch && scratch->prepared) {
-        scratch->prepared = false; // its first draw: made for it ahead of the frame
-        ++m_stats.stretches;
-    } else if (scratch) {
+    Scratch* scratch = keptStretch(key, !entry.opaque);
+    if (scratch && scratch->drawnIn == m_frame) {
         ++m_stats.sharedStretches;
+    } else if (scratch) {
+        if (scratch->madeIn != m_frame)
+            ++m_stats.keptStretches;
     } else {
         // An opaque picture drawn once is stretched straight onto the frame: a scratch would only add a copy.
         if (opaqueDraw && std::find(m_repeatedStretches.begin(), m_repeatedStretches.end(), key) == m_repeatedStretches.end())
             return false;
-        scratch = &m_scratch[m_nextScratch];
-        m_nextScratch = (m_nextScratch + 1) % std::size(m_scratch);
-        if (!makeStretch(*scratch, entry, key, !entry.opaque))
+        std::vector<StretchJob> job {{&scratchForNewStretch(), &entry, key, !entry.opaque}};
+        if (!beginStretch(job.front()))
             return false;
-        ++m_stats.stretches;
+        runStretches(job);
+        endStretch(job.front());
     }
+    scratch = keptStretch(key, !entry.opaque);
+    if (!scratch)
+        return false;
+    scratch->drawnIn = m_frame;
     SDL_SetTextureColorMod(scratch->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(scratch->texture, tint.a);
     if (opaqueDraw) {
@@ -774,21 +819,22 @@ bool SdlRenderBackend::beginStretch(StretchJob& job)
     // Copies already queued from this scratch must land before it is rewritten.
     SDL_RenderFlush(m_renderer);
     scratch.valid = false;
-    scratch.prepared = false;
     if (!fitScratch(scratch, job.key.width, job.key.height))
         return false;
     void* sourcePixels = nullptr;
     int sourcePitch = 0;
     if (SDL_LockTexture(job.entry->texture, nullptr, &sourcePixels, &sourcePitch) != 0)
         return false;
-    if (SDL_LockTexture(scratch.texture, nullptr, &job.scratchPixels, &job.scratchPitch) != 0) {
+    void* pixels = nullptr;
+    if (SDL_LockTexture(scratch.texture, nullptr, &pixels, &job.pitch) != 0) {
         SDL_UnlockTexture(job.entry->texture);
         return false;
     }
-    job.from = SDL_CreateRGBSurfaceWithFormatFrom(sourcePixels, job.entry->width, job.entry->height, 32, sourcePitch,
-                                                  SDL_PIXELFORMAT_ARGB8888);
-    job.to = SDL_CreateRGBSurfaceWithFormatFrom(job.scratchPixels, job.key.width, job.key.height, 32, job.scratchPitch,
-                                                SDL_PIXELFORMAT_ARGB8888);
+    job.sourcePitch = sourcePitch;
+    job.source = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(sourcePixels) +
+                                                        static_cast<size_t>(job.key.source.y) * static_cast<size_t>(sourcePitch)) +
+                 job.key.source.x;
+    job.pixels = static_cast<std::uint32_t*>(pixels);
     return true;
 }
 
@@ -798,7 +844,7 @@ bool SdlRenderBackend::fitScratch(Scratch& scratch, int width, int height)
         return true;
     if (scratch.texture)
         SDL_DestroyTexture(scratch.texture);
-    scratch.valid = scratch.prepared = false;
+    scratch.valid = false;
     ++m_stats.madeScratches;
     scratch.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     scratch.width = scratch.texture ? width : 0;
@@ -825,76 +871,109 @@ void SdlRenderBackend::preparePictureDraw(const Rect& canvas)
         (void)fitScratch(scratch, width, height);
 }
 
-void SdlRenderBackend::runStretch(StretchJob& job)
+void SdlRenderBackend::runStretches(std::vector<StretchJob>& jobs)
 {
-    const StretchKey& key = job.key;
-    Scratch& scratch = *job.scratch;
-    job.made = job.from && job.to && SDL_SoftStretchLinear(job.from, &key.source, job.to, nullptr) == 0;
-    if (!job.made)
-        return;
-    if (!job.findVisible) {
-        scratch.visible.assign(1, SDL_Rect {0, 0, key.width, key.height});
-        return;
+    // Each job in bands of whole kBandRows rows, so that a visible band never spans two of them.
+    struct Band {
+        const StretchJob* job;
+        const LinearStretch* stretch;
+        int from, to;
+        std::vector<SDL_Rect> visible;
+    };
+    std::vector<LinearStretch> stretches;
+    stretches.reserve(jobs.size());
+    std::vector<Band> bands;
+    for (const StretchJob& job : jobs) {
+        stretches.emplace_back(job.key.source.w, job.key.source.h, job.key.width, job.key.height);
+        const int groups = (job.key.height + kBandRows - 1) / kBandRows;
+        const int count = std::min(kStretchThreads, groups);
+        for (int b = 0; b < count; ++b)
+            bands.push_back({&job, &stretches.back(), std::min(job.key.height, groups * b / count * kBandRows),
+                             std::min(job.key.height, groups * (b + 1) / count * kBandRows), {}});
     }
-    // Bands of kBandRows rows, each cut to the columns between its first and last pixel with alpha.
-    scratch.visible.clear();
-    for (int top = 0; top < key.height; top += kBandRows) {
-        int bottom = std::min(key.height, top + kBandRows), left = key.width, right = 0;
-        for (int y = top; y < bottom; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(job.scratchPixels) +
-                                                                     static_cast<size_t>(y) * static_cast<size_t>(job.scratchPitch));
-            // Each scan stops where the band already reaches, and the two never overlap.
-            int x = 0;
-            while (x < left && (row[x] >> 24) == 0)
-                ++x;
-            bool found = x < left; // a pixel with alpha left of the band, at x
-            if (found)
-                left = x;
-            int floor = std::max(right, found ? x : left); // below it: in the band, or clear
-            int end = key.width;
-            while (end > floor && (row[end - 1] >> 24) == 0)
-                --end;
-            if (end > floor)
-                right = std::max(right, end);
-            else if (found)
-                right = std::max(right, x + 1);
+    // Pixels only, each band on memory of its own: the scratch's rows [from, to).
+    auto make = [](Band& band) {
+        const StretchJob& job = *band.job;
+        if (!job.seeThrough) {
+            band.stretch->rows(job.source, job.sourcePitch, job.pixels, job.pitch, band.from, band.to);
+            return;
         }
-        if (right > left)
-            scratch.visible.push_back({left, top, right - left, bottom - top});
+        std::vector<LinearStretch::Span> computed;
+        band.stretch->sparseRows(job.source, job.sourcePitch, job.pixels, job.pitch, band.from, band.to, &computed);
+        // Cut to the columns between the first and the last pixel with alpha of its rows; outside the
+        // computed spans every pixel is 0.
+        for (int top = band.from; top < band.to; top += kBandRows) {
+            const int bottom = std::min(band.to, top + kBandRows);
+            int left = job.key.width, right = 0;
+            for (int y = top; y < bottom; ++y) {
+                const LinearStretch::Span& span = computed[static_cast<size_t>(y - band.from)];
+                const auto* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(job.pixels) +
+                                                                         static_cast<size_t>(y) * static_cast<size_t>(job.pitch));
+                for (int x = span.from; x < std::min(span.to, left); ++x)
+                    if (row[x] >> 24) {
+                        left = x;
+                        break;
+                    }
+                for (int x = span.to; x > std::max(span.from, right); --x)
+                    if (row[x - 1] >> 24) {
+                        right = x;
+                        break;
+                    }
+            }
+            if (right > left)
+                band.visible.push_back({left, top, right - left, bottom - top});
+        }
+    };
+    std::atomic<size_t> next {0};
+    auto work = [&] {
+        for (size_t b = next++; b < bands.size(); b = next++)
+            make(bands[b]);
+    };
+    std::vector<std::thread> helpers;
+    const size_t threads = std::min(bands.size(), static_cast<size_t>(kStretchThreads));
+    try {
+        for (size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: the bands left are made here.
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (StretchJob& job : jobs) {
+        Scratch& scratch = *job.scratch;
+        scratch.visible.clear();
+        if (!job.seeThrough)
+            scratch.visible.push_back({0, 0, job.key.width, job.key.height});
+        for (const Band& band : bands)
+            if (band.job == &job)
+                scratch.visible.insert(scratch.visible.end(), band.visible.begin(), band.visible.end());
     }
 }
 
-bool SdlRenderBackend::endStretch(StretchJob& job)
+void SdlRenderBackend::endStretch(StretchJob& job)
 {
-    SDL_FreeSurface(job.from);
-    SDL_FreeSurface(job.to);
     SDL_UnlockTexture(job.scratch->texture);
     SDL_UnlockTexture(job.entry->texture);
-    if (!job.made)
-        return false;
-    job.scratch->key = job.key;
-    job.scratch->valid = true;
-    return true;
-}
-
-bool SdlRenderBackend::makeStretch(Scratch& scratch, const TextureEntry& entry, const StretchKey& key, bool findVisible)
-{
-    StretchJob job {&scratch, &entry, key, findVisible};
-    if (!beginStretch(job))
-        return false;
-    runStretch(job);
-    return endStretch(job);
+    Scratch& scratch = *job.scratch;
+    scratch.key = job.key;
+    scratch.seeThrough = job.seeThrough;
+    scratch.madeIn = m_frame;
+    scratch.drawnIn = 0;
+    scratch.valid = true;
+    ++m_stats.stretches;
 }
 
 void SdlRenderBackend::prepareStretches(const std::vector<DrawCommand>& commands)
 {
+    m_frameStretches.clear();
     if (m_stretching != Stretching::Shared || !m_software)
         return;
     // The stretches drawStretched would make, in the order it would make them, as many as there are
     // scratches: what is hidden, clear or drawn straight onto the frame is left out.
     std::vector<StretchJob> jobs;
     const Affine canvasToPixels = m_box.canvasToPixels();
-    for (size_t i = 0; i < commands.size() && jobs.size() < std::size(m_scratch); ++i) {
+    for (size_t i = 0; i < commands.size() && m_frameStretches.size() < std::size(m_scratch); ++i) {
         const DrawCommand& command = commands[i];
         if (command.kind != DrawKind::Texture || toSdl(command.color).a == 0 || command.local.w == 0 || command.local.h == 0)
             continue;
@@ -911,32 +990,27 @@ void SdlRenderBackend::prepareStretches(const std::vector<DrawCommand>& commands
             continue;
         if (opaqueDraw && std::find(m_repeatedStretches.begin(), m_repeatedStretches.end(), key) == m_repeatedStretches.end())
             continue;
-        // One texture is locked once at a time: a second stretch of it waits for its draw.
-        if (std::any_of(jobs.begin(), jobs.end(), [&](const StretchJob& j) { return j.key.texture == key.texture; }))
+        if (std::find(m_frameStretches.begin(), m_frameStretches.end(), key) != m_frameStretches.end())
             continue;
-        jobs.push_back({nullptr, &found->second, key, !found->second.opaque});
+        m_frameStretches.push_back(key);
+        // One texture is locked once at a time: a second stretch of it waits for its draw.
+        if (!keptStretch(key, !found->second.opaque) &&
+            std::none_of(jobs.begin(), jobs.end(), [&](const StretchJob& j) { return j.key.texture == key.texture; }))
+            jobs.push_back({nullptr, &found->second, key, !found->second.opaque});
     }
     m_laterFrom = 0;
-    if (jobs.size() < 2)
-        return; // one is made where it is drawn, as ever
-    for (size_t j = 0; j < jobs.size(); ++j)
-        jobs[j].scratch = &m_scratch[(m_nextScratch + j) % std::size(m_scratch)];
-    m_nextScratch = (m_nextScratch + jobs.size()) % std::size(m_scratch);
-    std::vector<bool> begun(jobs.size());
-    for (size_t j = 0; j < jobs.size(); ++j)
-        begun[j] = beginStretch(jobs[j]);
-    // Pixels only, on memory nothing else touches until endStretch: the others beside this thread's.
-    std::vector<std::future<void>> others;
-    for (size_t j = 1; j < jobs.size(); ++j)
-        if (begun[j])
-            others.push_back(std::async(std::launch::async, [job = &jobs[j]] { runStretch(*job); }));
-    if (begun[0])
-        runStretch(jobs[0]);
-    for (auto& other : others)
-        other.get();
-    for (size_t j = 0; j < jobs.size(); ++j)
-        if (begun[j] && endStretch(jobs[j]))
-            jobs[j].scratch->prepared = true;
+    static_assert(std::extent_v<decltype(m_scratch)> == 2, "a frame prepares at most two stretches, each into a scratch of its own");
+    std::vector<StretchJob> begun;
+    for (StretchJob& job : jobs) {
+        job.scratch = &scratchForNewStretch(jobs.front().scratch);
+        if (beginStretch(job))
+            begun.push_back(job);
+    }
+    if (begun.empty())
+        return;
+    runStretches(begun);
+    for (StretchJob& job : begun)
+        endStretch(job);
 }
 
 void SdlRenderBackend::drawSolid(const DrawCommand& command, const Affine& toPixels, SDL_Color tint)
