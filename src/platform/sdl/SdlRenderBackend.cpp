@@ -924,22 +924,9 @@ void SdlRenderBackend::runStretches(std::vector<StretchJob>& jobs)
                 band.visible.push_back({left, top, right - left, bottom - top});
         }
     };
-    std::atomic<size_t> next {0};
-    auto work = [&] {
-        for (size_t b = next++; b < bands.size(); b = next++)
-            make(bands[b]);
-    };
-    std::vector<std::thread> helpers;
-    const size_t threads = std::min(bands.size(), static_cast<size_t>(kStretchThreads));
-    try {
-        for (size_t t = 1; t < threads; ++t)
-            helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // No thread to be had: the bands left are made here.
-    }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    // Taken in turn by this thread and the frame workers.
+    workers().runPieces(static_cast<int>(bands.size()), kStretchThreads - 1,
+                        [&](int b) { make(bands[static_cast<size_t>(b)]); });
     for (StretchJob& job : jobs) {
         Scratch& scratch = *job.scratch;
         scratch.visible.clear();

@@ -206,8 +206,8 @@ private:
     };
     bool beginStretch(StretchJob& job);
     void endStretch(StretchJob& job);
-    // Makes the jobs' stretches (begun), their rows in bands on up to kStretchThreads threads, this one
-    // among them; each job's scratch then holds its key.
+    // Makes the jobs' stretches (begun), their rows in bands on up to kStretchThreads threads (this one
+    // and frame workers); each job's scratch then holds its key.
     void runStretches(std::vector<StretchJob>& jobs);
     static constexpr int kStretchThreads = 4;
     // The frame's stretches (one per scratch at most) that no scratch holds yet, made before its first
