@@ -103,9 +103,9 @@ public:
         return out;
     }
     // Makes ready, ahead of time, what loading these pictures together will need (a back end may make
-    // textures of their sizes and keep them for them), so that the frame that later shows pictures
-    // like them does not pay for it. Reads the files for their sizes and decodes nothing; a file it
-    // cannot read is passed over.
+    // textures of their sizes and keep them for them, and decode the pictures once to have its
+    // decoders ready), so that the frame that later shows pictures like them does not pay for it.
+    // Nothing is shown; a file it cannot read is passed over.
     virtual void preparePictures(const std::vector<std::filesystem::path>& files, PictureHint hint = {})
     {
         (void)files;

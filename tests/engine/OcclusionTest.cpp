@@ -6,6 +6,7 @@
 // silently stopped working cannot pass.
 #include "platform/Log.h"
 #include "platform/sdl/PictureDecoder.h"
+#include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SdlRenderBackend.h"
 #include "support/GameHarness.h"
 
@@ -23,6 +24,8 @@ struct Textures {
     TextureId glass = 0; // every pixel partly see-through
     TextureId layer = 0; // clear but for two patches, one of them at an edge: a difference layer
     TextureId label = 0; // a text-like stamp: opaque letters on clear
+    TextureId levelPhoto = 0; // a level's picture and layer at a level's size: shrunk on the game screen
+    TextureId levelLayer = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -203,6 +206,15 @@ const std::vector<SceneCase>& sceneCases()
              out.push_back(picture(t.label, {60, 840, 120, 40}));
          },
          0, true, 2, 1},
+        // The same with a level's picture and layer at a level's size, shrunk into the frames.
+        {"GameScreenOfALevelSize",
+         [](auto& out, const Textures& t) {
+             out.push_back(solid({0, 0, 1080, 1920}, kBackdrop));
+             for (float y : {922.f, 190.f})
+                 out.push_back(clippedTo(picture(t.levelPhoto, {20, y, 1040, 730}), {20, y, 1040, 730}));
+             out.push_back(clippedTo(picture(t.levelLayer, {20, 190, 1040, 730}), {20, 190, 1040, 730}));
+         },
+         0, true, 2, 1},
         // A see-through picture stretched over the whole canvas, tinted and faded.
         {"FadedLayerOverEverything",
          [](auto& out, const Textures& t) {
@@ -298,11 +310,17 @@ protected:
         ASSERT_EQ(m_backend->outputHeight(), window.height);
 
         auto photo = rgbaPattern(320, 240, false), glass = rgbaPattern(320, 240, true), label = labelPattern(120, 40);
-        auto layer = layerPattern(320, 240);
+        auto layer = layerPattern(320, 240), levelPhoto = rgbaPattern(1300, 912, false), levelLayer = layerPattern(1300, 912);
+        // Clear as a level's layer is (0 in every channel), its patches in colours of their own.
+        for (size_t i = 0; i < levelLayer.size(); i += 4)
+            for (size_t k = 0; k < 4; ++k)
+                levelLayer[i + k] = levelLayer[i + 3] == 0 ? 0 : k == 3 ? levelLayer[i + k] : 255 - levelLayer[i + k];
         m_textures.photo = m_backend->textureFromPixels(photo.data(), 320, 240).value().id;
         m_textures.glass = m_backend->textureFromPixels(glass.data(), 320, 240).value().id;
         m_textures.layer = m_backend->textureFromPixels(layer.data(), 320, 240).value().id;
         m_textures.label = m_backend->textureFromPixels(label.data(), 120, 40).value().id;
+        m_textures.levelPhoto = m_backend->textureFromPixels(levelPhoto.data(), 1300, 912).value().id;
+        m_textures.levelLayer = m_backend->textureFromPixels(levelLayer.data(), 1300, 912).value().id;
         m_dir = test::makeTempDir("occlusion");
     }
     void TearDown() override
@@ -393,6 +411,80 @@ TEST_P(Occlusion, PreparedPictureDrawLeavesTheFrameNoScratchToMake)
         const SdlRenderBackend::FrameStats stats = m_sdl->lastFrameStats();
         EXPECT_EQ(stats.stretches, found->stretches);
         EXPECT_EQ(stats.madeScratches, step.madeScratches);
+        m_sdl->setOcclusion(SdlRenderBackend::Occlusion::DrawAll);
+        m_sdl->setStretching(SdlRenderBackend::Stretching::Direct);
+        auto plain = frame(commands, "plain.png");
+        ASSERT_FALSE(shared.empty());
+        EXPECT_TRUE(shared == plain);
+    }
+}
+
+// A stretch is kept for the frames after it while its texture and size stay the same: the game
+// screen's next frames draw the picture and its layer from the scratches without stretching them
+// again, whatever their tint. A picture loaded into the texture of a released one (a level after
+// another: the spare is reused) is stretched anew, and so is a picture drawn at another size.
+// Every frame still matches the plain draw.
+TEST_P(Occlusion, KeptStretchesServeLaterFramesUntilThePictureChanges)
+{
+    std::vector<std::filesystem::path> files;
+    for (bool second : {false, true}) {
+        auto photo = rgbaPattern(320, 240, false);
+        std::vector<std::uint32_t> argb(320 * 240);
+        for (size_t i = 0; i < argb.size(); ++i)
+            argb[i] = 0xFF000000u | std::uint32_t {photo[i * 4]} << (second ? 0 : 16) | std::uint32_t {photo[i * 4 + 1]} << 8 |
+                      std::uint32_t {photo[i * 4 + 2]} << (second ? 16 : 0);
+        files.push_back(m_dir / (second ? "second.png" : "first.png"));
+        ASSERT_TRUE(PngWriter::writeRgb(files.back(), argb.data(), 320, 240, 320 * 4).ok());
+    }
+    auto loaded = m_backend->loadPicture(files[0], {});
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    Textures textures = m_textures;
+    textures.photo = loaded.value().id;
+    auto gameScreen = std::find_if(sceneCases().begin(), sceneCases().end(),
+                                   [](const SceneCase& c) { return std::string(c.name) == "GameScreen"; });
+    ASSERT_NE(gameScreen, sceneCases().end());
+
+    enum class Change : std::uint8_t { None, Tint, NextPicture, Smaller };
+    const struct {
+        const char* name;
+        Change change;
+        int stretches, kept, shared;
+    } steps[] = {
+        {"first frame", Change::None, 2, 0, 1},
+        {"same frame", Change::None, 0, 2, 1},
+        {"tinted and faded", Change::Tint, 0, 2, 1},
+        {"next picture in the same texture", Change::NextPicture, 1, 1, 1},
+        {"same frame again", Change::None, 0, 2, 1},
+        {"both drawn smaller", Change::Smaller, 2, 0, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.change == Change::NextPicture) {
+            m_backend->releaseTexture(textures.photo);
+            auto next = m_backend->loadPicture(files[1], {});
+            ASSERT_TRUE(next.ok()) << next.error();
+            textures.photo = next.value().id;
+        }
+        std::vector<DrawCommand> commands;
+        gameScreen->build(commands, textures);
+        for (DrawCommand& c : commands) {
+            if (c.kind != DrawKind::Texture || c.texture == textures.label)
+                continue;
+            if (step.change == Change::Tint)
+                c.color = c.texture == textures.layer ? Color {1.f, 0.5f, 0.8f, 0.6f} : Color {0.7f, 1.f, 1.f, 1.f};
+            if (step.change == Change::Smaller) {
+                c.transform = c.transform * Affine::scale({0.8f, 0.8f});
+                c.clip.w *= 0.8f;
+                c.clip.h *= 0.8f;
+            }
+        }
+        m_sdl->setOcclusion(SdlRenderBackend::Occlusion::Cull);
+        m_sdl->setStretching(SdlRenderBackend::Stretching::Shared);
+        auto shared = frame(commands, "shared.png");
+        const SdlRenderBackend::FrameStats stats = m_sdl->lastFrameStats();
+        EXPECT_EQ(stats.stretches, step.stretches);
+        EXPECT_EQ(stats.keptStretches, step.kept);
+        EXPECT_EQ(stats.sharedStretches, step.shared);
         m_sdl->setOcclusion(SdlRenderBackend::Occlusion::DrawAll);
         m_sdl->setStretching(SdlRenderBackend::Stretching::Direct);
         auto plain = frame(commands, "plain.png");

@@ -287,9 +287,11 @@ TEST_F(PictureDecoding, InflatedPathUndoesEveryRowFilterAndDeclinesWhatItDoesNot
 // JPEGs of every colour space, and what is refused
 // ---------------------------------------------------------------------------------------------
 
-// A JPEG written by libjpeg from 8-bit samples of `components` channels in `space`.
+// A JPEG written by libjpeg from 8-bit samples of `components` channels in `space`; with a restart
+// marker every `restartRows` rows of blocks, and colour stored at full size unless `subsampled`.
 std::vector<char> encodeJpeg(int width, int height, J_COLOR_SPACE space, int components,
-                             const std::function<std::array<std::uint8_t, 4>(int x, int y)>& sample)
+                             const std::function<std::array<std::uint8_t, 4>(int x, int y)>& sample, int restartRows = 0,
+                             bool subsampled = true)
 {
     jpeg_compress_struct compress;
     jpeg_error_mgr error;
@@ -304,6 +306,9 @@ std::vector<char> encodeJpeg(int width, int height, J_COLOR_SPACE space, int com
     compress.in_color_space = space;
     jpeg_set_defaults(&compress);
     jpeg_set_quality(&compress, 95, TRUE);
+    compress.restart_in_rows = restartRows;
+    for (int c = 0; !subsampled && c < compress.num_components; ++c)
+        compress.comp_info[c].h_samp_factor = compress.comp_info[c].v_samp_factor = 1;
     jpeg_start_compress(&compress, TRUE);
     std::vector<JSAMPLE> row(static_cast<size_t>(width * components));
     while (compress.next_scanline < compress.image_height) {
@@ -375,10 +380,16 @@ TEST_F(PictureDecoding, JpegsOfEveryColourSpaceDecodeToTheirColours)
     }
 }
 
-// A level's picture decodes in bands of rows on several threads, each passing over the rows above
-// its band: together they must be exactly the picture decoded whole, whatever rows they meet at (on
-// an MCU row or inside one, where the chroma of 4:2:0 is shared across the seam), and each band
-// writes only its own rows.
+std::array<std::uint8_t, 4> busySample(int x, int y)
+{
+    return {static_cast<std::uint8_t>((x * 3 + y * 5) % 256), static_cast<std::uint8_t>((x * y) % 251),
+            static_cast<std::uint8_t>(((x / 7) ^ (y / 5)) * 37), 0};
+}
+
+// A level's picture decodes in bands of rows on several threads: from the band's own restart marker
+// where the file has them, else passing over the rows above. Together the bands must be exactly the
+// picture decoded whole, whatever rows they meet at (on an MCU row or inside one, where the chroma of
+// 4:2:0 is shared across the seam), and each band writes only its own rows.
 TEST_F(PictureDecoding, JpegDecodedInBandsOfRowsIsThePictureDecodedWhole)
 {
     constexpr int kW = 640, kH = 520;
@@ -386,19 +397,24 @@ TEST_F(PictureDecoding, JpegDecodedInBandsOfRowsIsThePictureDecodedWhole)
         const char* name;
         J_COLOR_SPACE space;
         int components;
+        int restartRows; // of blocks; 0: no restart markers
+        bool subsampled;
+        int intervalRows; // of pixels, when the markers cut the picture
     };
-    const Kind kinds[] = {{"colour 4:2:0", JCS_RGB, 3}, {"gray", JCS_GRAYSCALE, 1}};
+    const Kind kinds[] = {{"colour 4:2:0", JCS_RGB, 3, 0, true, 0},
+                          {"gray", JCS_GRAYSCALE, 1, 0, true, 0},
+                          {"colour 4:2:0, a marker each row of blocks", JCS_RGB, 3, 1, true, 16},
+                          {"colour 4:4:4, a marker every 2 rows of blocks", JCS_RGB, 3, 2, false, 16},
+                          {"gray, a marker every 3 rows of blocks", JCS_GRAYSCALE, 1, 3, true, 24}};
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
         const std::filesystem::path file = m_dir / "large.jpg";
-        writeAll(file, encodeJpeg(kW, kH, k.space, k.components, [](int x, int y) {
-                     return std::array<std::uint8_t, 4> {static_cast<std::uint8_t>((x * 3 + y * 5) % 256),
-                                                         static_cast<std::uint8_t>((x * y) % 251),
-                                                         static_cast<std::uint8_t>(((x / 7) ^ (y / 5)) * 37), 0};
-                 }));
+        writeAll(file, encodeJpeg(kW, kH, k.space, k.components, busySample, k.restartRows, k.subsampled));
         auto read = PictureDecoder::readFile(file);
         ASSERT_TRUE(read.ok()) << read.error();
         const EncodedPicture& picture = read.value();
+        EXPECT_EQ(picture.restarts.intervalRows, k.intervalRows);
+        EXPECT_EQ(picture.restarts.starts.size(), k.intervalRows ? static_cast<size_t>((kH + k.intervalRows - 1) / k.intervalRows) : 0u);
         auto whole = PictureDecoder::decodeFile(file);
         ASSERT_TRUE(whole.ok()) << whole.error();
         const std::vector<int> chosen = PictureDecoder::splitRows(picture);
@@ -406,7 +422,9 @@ TEST_F(PictureDecoding, JpegDecodedInBandsOfRowsIsThePictureDecodedWhole)
         EXPECT_EQ(chosen.front(), 0);
         EXPECT_EQ(chosen.back(), kH);
         EXPECT_TRUE(std::is_sorted(chosen.begin(), chosen.end()));
-        const std::vector<int> splits[] = {chosen, {0, 16, kH}, {0, 37, 301, kH}, {0, kH - 1, kH}};
+        for (size_t b = 1; k.intervalRows && b + 1 < chosen.size(); ++b)
+            EXPECT_EQ(chosen[b] % k.intervalRows, 0) << "bands begin at a restart marker";
+        const std::vector<int> splits[] = {chosen, {0, 48, kH}, {0, 37, 301, kH}, {0, kH - 1, kH}, {0, 240, 480, kH}};
         for (const std::vector<int>& bands : splits) {
             SCOPED_TRACE("bands ending at row " + std::to_string(bands[1]));
             constexpr std::uint32_t kUntouched = 0x12345678u;
@@ -435,6 +453,52 @@ TEST_F(PictureDecoding, JpegDecodedInBandsOfRowsIsThePictureDecodedWhole)
     std::vector<std::uint32_t> pixels(static_cast<size_t>(kW * kH));
     const std::vector<int> bands = PictureDecoder::splitRows(cut.value());
     EXPECT_FALSE(PictureDecoder::decodeRowsInto(cut.value(), pixels.data(), kW * 4, bands[bands.size() - 2], kH).ok());
+}
+
+// Restart markers that do not cut the picture as they should are not used to split it, and damage inside
+// a band fails that band.
+TEST_F(PictureDecoding, JpegBandsOfDamagedRestartMarkersAreRefused)
+{
+    constexpr int kW = 640, kH = 512; // 32 rows of 16-pixel blocks, a marker after each
+    const std::vector<char> good = encodeJpeg(kW, kH, JCS_RGB, 3, busySample, 1);
+    auto markerAt = [&](const std::vector<char>& bytes, int n) { // the n-th restart marker's 0xFF
+        int seen = 0;
+        for (size_t i = 2; i + 1 < bytes.size(); ++i)
+            if (static_cast<unsigned char>(bytes[i]) == 0xFF && (static_cast<unsigned char>(bytes[i + 1]) & 0xF8) == 0xD0 && seen++ == n)
+                return i;
+        ADD_FAILURE() << "no restart marker " << n;
+        return size_t {0};
+    };
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(kW * kH));
+    {
+        SCOPED_TRACE("a marker out of order");
+        std::vector<char> bytes = good;
+        bytes[markerAt(bytes, 9) + 1] = static_cast<char>(0xD5);
+        auto read = PictureDecoder::readBytes({bytes.begin(), bytes.end()}, "order.jpg");
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_TRUE(read.value().restarts.starts.empty());
+        EXPECT_FALSE(PictureDecoder::decodeInto(read.value(), pixels.data(), kW * 4).ok());
+    }
+    {
+        SCOPED_TRACE("a marker missing");
+        std::vector<char> bytes = good;
+        const size_t at = markerAt(bytes, 20);
+        bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at) + 2);
+        auto read = PictureDecoder::readBytes({bytes.begin(), bytes.end()}, "missing.jpg");
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_TRUE(read.value().restarts.starts.empty());
+    }
+    {
+        SCOPED_TRACE("stray bytes before a marker inside a band");
+        std::vector<char> bytes = good;
+        const size_t at = markerAt(bytes, 4); // after the fifth row of blocks: rows 64..79
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), {0x12, 0x34, 0x56});
+        auto read = PictureDecoder::readBytes({bytes.begin(), bytes.end()}, "stray.jpg");
+        ASSERT_TRUE(read.ok()) << read.error();
+        ASSERT_FALSE(read.value().restarts.starts.empty());
+        EXPECT_FALSE(PictureDecoder::decodeRowsInto(read.value(), pixels.data(), kW * 4, 0, 128).ok());
+        EXPECT_TRUE(PictureDecoder::decodeRowsInto(read.value(), pixels.data(), kW * 4, 128, kH).ok()) << "the other bands are sound";
+    }
 }
 
 // The frame header's height and width of a JPEG written by libjpeg (baseline: SOF0).

@@ -7,12 +7,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace levelgen {
 namespace {
 
 #ifdef SPOTDIFF_BUILTIN_LEVELS
+
+// Restart markers in a JPEG's coded data (after its scan header): each is 0xFF and 0xD0..0xD7.
+int restartMarkers(const std::vector<std::uint8_t>& jpeg)
+{
+    int markers = 0;
+    bool inScan = false;
+    for (std::size_t i = 0; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] != 0xFF)
+            continue;
+        inScan = inScan || jpeg[i + 1] == 0xDA;
+        markers += inScan && (jpeg[i + 1] & 0xF8) == 0xD0;
+    }
+    return markers;
+}
 
 TEST(BuiltInLevels, AllHundredArePresentFairAndInTheGamesFormat)
 {
@@ -32,6 +48,8 @@ TEST(BuiltInLevels, AllHundredArePresentFairAndInTheGamesFormat)
         EXPECT_EQ(std::string(text->begin(), text->end()), level->positions.toJson()) << "level " << n;
         EXPECT_EQ(level->picture.width(), area->pictureWidth);
         EXPECT_EQ(level->picture.height(), area->pictureHeight);
+        // A marker after every row of 8x8 blocks: the game decodes the picture in pieces side by side.
+        EXPECT_EQ(restartMarkers(*ImageCodec::readFile(t.picture)), (area->pictureHeight + 7) / 8 - 1) << "level " << n;
         CheckReport r = checker.check(level->picture, level->layer, level->positions);
         EXPECT_TRUE(r.ok()) << "level " << n << ": " << (r.ok() ? "" : r.failures.front());
         counts[static_cast<std::size_t>(n)] = level->positions.levelsData.size();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <thread>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -136,13 +137,13 @@ void routeJpegErrors(jpeg_decompress_struct& decompress, JpegError& error)
 
 // Reads the header, refuses a picture beyond the bounds before anything is sized after it, and sets the
 // DCT scaling the hint asks for.
-void openJpeg(jpeg_decompress_struct& decompress, JpegError& error, const std::vector<unsigned char>& bytes, PictureHint hint)
+void openJpeg(jpeg_decompress_struct& decompress, JpegError& error, const unsigned char* data, size_t size, PictureHint hint)
 {
     jpeg_create_decompress(&decompress);
     decompress.mem->max_memory_to_use = kJpegMaxMemory;
     error.progress.progress_monitor = jpegProgress;
     decompress.progress = &error.progress;
-    jpeg_mem_src(&decompress, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&decompress, data, static_cast<unsigned long>(size));
     jpeg_read_header(&decompress, TRUE);
     if (sizeProblem(decompress.image_width, decompress.image_height, error.message, sizeof error.message))
         std::longjmp(error.jump, 1);
@@ -168,7 +169,7 @@ bool jpegSize(const std::vector<unsigned char>& bytes, PictureHint hint, int& wi
         jpeg_destroy_decompress(&decompress);
         return false;
     }
-    openJpeg(decompress, error, bytes, hint);
+    openJpeg(decompress, error, bytes.data(), bytes.size(), hint);
     jpeg_calc_output_dimensions(&decompress);
     width = static_cast<int>(decompress.output_width);
     height = static_cast<int>(decompress.output_height);
@@ -192,9 +193,10 @@ void cmykToArgb(std::uint32_t* row, int width, bool inverted)
 }
 
 // Rows [from, to) of the picture into their place in target; the rows above `from` are passed over
-// (entropy-decoded only, as a JPEG must be read in order). The whole picture is [0, height).
-bool decodeJpeg(const std::vector<unsigned char>& bytes, PictureHint hint, const PixelTarget& target, unsigned from,
-                unsigned to, std::string& message)
+// (entropy-decoded only, as a JPEG must be read in order). The whole picture is [0, height). A band's
+// own JPEG (bandJpeg) holds `rows` rows from picture row `top` on; the whole file holds them all.
+bool decodeJpeg(const unsigned char* data, size_t size, PictureHint hint, const PixelTarget& target, unsigned top,
+                unsigned rows, unsigned from, unsigned to, std::string& message)
 {
     jpeg_decompress_struct decompress;
     JpegError error;
@@ -204,7 +206,7 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, PictureHint hint, const
         jpeg_destroy_decompress(&decompress);
         return false;
     }
-    openJpeg(decompress, error, bytes, hint);
+    openJpeg(decompress, error, data, size, hint);
     // ARGB8888 is B,G,R,A in memory on little-endian machines: libjpeg-turbo writes it directly. CMYK
     // comes out as four bytes a pixel too and is turned into colour in place, a few rows at a time.
     const bool cmyk = isCmyk(decompress);
@@ -212,31 +214,61 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, PictureHint hint, const
     const bool inverted = decompress.saw_Adobe_marker != 0;
     decompress.out_color_space = cmyk ? JCS_CMYK : SDL_BYTEORDER == SDL_LIL_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&decompress);
-    if (static_cast<int>(decompress.output_width) != target.width || static_cast<int>(decompress.output_height) != target.height) {
+    if (static_cast<int>(decompress.output_width) != target.width || decompress.output_height != rows) {
         message = "the header changed between reading its size and decoding";
         jpeg_destroy_decompress(&decompress);
         return false;
     }
-    const unsigned last = std::min<unsigned>(to, decompress.output_height);
-    if (from > 0 && jpeg_skip_scanlines(&decompress, from) != from) {
+    // In the stream's own rows from here on.
+    const unsigned first = from - top, last = std::min<unsigned>(to - top, decompress.output_height);
+    if (first > 0 && jpeg_skip_scanlines(&decompress, first) != first) {
         message = "the picture ends before its rows";
         jpeg_destroy_decompress(&decompress);
         return false;
     }
     while (decompress.output_scanline < last) {
-        JSAMPROW rows[4];
+        JSAMPROW out[4];
         int count = 0;
         for (; count < 4 && decompress.output_scanline + static_cast<unsigned>(count) < last; ++count)
-            rows[count] = reinterpret_cast<JSAMPROW>(target.row(decompress.output_scanline + static_cast<unsigned>(count)));
-        const JDIMENSION read = jpeg_read_scanlines(&decompress, rows, static_cast<JDIMENSION>(count));
+            out[count] = reinterpret_cast<JSAMPROW>(target.row(top + decompress.output_scanline + static_cast<unsigned>(count)));
+        const JDIMENSION read = jpeg_read_scanlines(&decompress, out, static_cast<JDIMENSION>(count));
         for (JDIMENSION r = 0; cmyk && r < read; ++r)
-            cmykToArgb(reinterpret_cast<std::uint32_t*>(rows[r]), target.width, inverted);
+            cmykToArgb(reinterpret_cast<std::uint32_t*>(out[r]), target.width, inverted);
     }
-    // The part that ends the picture reads on to its end marker: damage after the last row fails there.
+    // A stream read to its last row reads on to its end marker: damage after the last row fails there.
     if (last == decompress.output_height)
         jpeg_finish_decompress(&decompress);
     jpeg_destroy_decompress(&decompress);
     return true;
+}
+
+std::uint32_t big16(const std::vector<unsigned char>& bytes, size_t at)
+{
+    return std::uint32_t {bytes[at]} << 8 | bytes[at + 1];
+}
+
+// Intervals [first, end) of a JPEG cut by restart markers as a JPEG of their own: the file's headers
+// with the band's height, the intervals' coded bytes, and between them restart markers numbered from
+// 0 as a decoder expects them from the start of a scan.
+void bandJpeg(const std::vector<unsigned char>& bytes, const JpegRestarts& restarts, size_t first, size_t end, unsigned rows,
+              std::vector<unsigned char>& out)
+{
+    const auto& starts = restarts.starts;
+    auto intervalEnd = [&](size_t i) -> size_t { return i + 1 < starts.size() ? starts[i + 1] - 2 : restarts.endAt; };
+    out.clear();
+    out.reserve(restarts.scanAt + (intervalEnd(end - 1) - starts[first]) + 2);
+    out.insert(out.end(), bytes.begin(), bytes.begin() + restarts.scanAt);
+    out[restarts.heightAt] = static_cast<unsigned char>(rows >> 8);
+    out[restarts.heightAt + 1] = static_cast<unsigned char>(rows & 0xFF);
+    for (size_t i = first; i < end; ++i) {
+        out.insert(out.end(), bytes.begin() + starts[i], bytes.begin() + static_cast<std::ptrdiff_t>(intervalEnd(i)));
+        if (i + 1 < end) {
+            out.push_back(0xFF);
+            out.push_back(static_cast<unsigned char>(0xD0 + (i - first) % 8));
+        }
+    }
+    out.push_back(0xFF);
+    out.push_back(0xD9);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -409,6 +441,15 @@ Result<EncodedPicture> PictureDecoder::readBytes(std::vector<unsigned char> byte
         if (!jpegSize(data, hint, picture.width, picture.height, message))
             return R::failure("cannot decode JPEG '" + name.string() + "': " + message);
         picture.format = EncodedPicture::Format::Jpeg;
+        if (picture.height >= kMinSplitHeight &&
+            static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height) >= kMinSplitPixels) {
+            picture.restarts = findRestarts(picture.bytes);
+            // Bands are of the picture as stored: none for one scaled down as it decodes.
+            const auto& found = picture.restarts;
+            if (!found.starts.empty() && (big16(data, found.heightAt) != static_cast<std::uint32_t>(picture.height) ||
+                                          big16(data, found.heightAt + 2) != static_cast<std::uint32_t>(picture.width)))
+                picture.restarts = {};
+        }
         return R::success(std::move(picture));
     }
     if (startsWith(data, kPngMagic, sizeof kPngMagic)) {
@@ -426,11 +467,108 @@ Result<EncodedPicture> PictureDecoder::readBytes(std::vector<unsigned char> byte
     return R::failure("picture '" + name.string() + "' is neither a JPEG nor a PNG");
 }
 
+JpegRestarts PictureDecoder::findRestarts(const std::vector<unsigned char>& bytes)
+{
+    JpegRestarts found;
+    const size_t size = bytes.size();
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8 || size > UINT32_MAX)
+        return found;
+    // The headers up to the scan: one frame of 8-bit baseline (or extended Huffman) coding, a restart
+    // interval, and a scan of every component.
+    size_t at = 2;
+    std::uint32_t width = 0, height = 0, interval = 0;
+    unsigned components = 0, maxH = 1, maxV = 1, minV = 4;
+    for (;;) {
+        if (at + 4 > size || bytes[at] != 0xFF)
+            return found;
+        const unsigned char marker = bytes[at + 1];
+        const size_t length = big16(bytes, at + 2), body = at + 4;
+        if (length < 2 || at + 2 + length > size)
+            return found;
+        if (marker == 0xC0 || marker == 0xC1) {
+            if (components != 0 || length < 8 || bytes[body] != 8)
+                return found;
+            found.heightAt = static_cast<std::uint32_t>(body + 1);
+            height = big16(bytes, body + 1);
+            width = big16(bytes, body + 3);
+            components = bytes[body + 5];
+            if (height == 0 || width == 0 || components == 0 || length != 8 + 3 * components)
+                return found;
+            for (unsigned c = 0; c < components; ++c) {
+                const unsigned h = bytes[body + 7 + 3 * c] >> 4, v = bytes[body + 7 + 3 * c] & 0x0F;
+                if (h < 1 || h > 4 || v < 1 || v > 4)
+                    return found;
+                maxH = std::max(maxH, h);
+                maxV = std::max(maxV, v);
+                minV = std::min(minV, v);
+            }
+        } else if (marker == 0xDD) {
+            if (length != 4)
+                return found;
+            interval = big16(bytes, body);
+        } else if (marker == 0xDA) {
+            if (components == 0 || bytes[body] != components)
+                return found;
+            found.scanAt = static_cast<std::uint32_t>(at + 2 + length);
+            break;
+        } else if ((marker >= 0xC2 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) ||
+                   marker == 0xD8 || marker == 0xD9 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01 || marker == 0xFF) {
+            return found; // progressive, lossless, arithmetic or hierarchical coding, or a marker out of place
+        }
+        at += 2 + length;
+    }
+    // A single component's scan is not interleaved: its blocks are 8x8 pixels, whatever its sampling.
+    const unsigned blockWidth = components == 1 ? 8 : 8 * maxH, blockHeight = components == 1 ? 8 : 8 * maxV;
+    const std::uint32_t blocksPerRow = (width + blockWidth - 1) / blockWidth, blockRows = (height + blockHeight - 1) / blockHeight;
+    if (interval == 0 || interval % blocksPerRow != 0)
+        return found;
+    const std::uint32_t rowsPerInterval = interval / blocksPerRow;
+    const std::uint32_t intervals = (blockRows + rowsPerInterval - 1) / rowsPerInterval;
+    // The coded bytes: a 0xFF in them is followed by a 0 byte, a restart marker or the end marker.
+    std::vector<std::uint32_t> starts {found.scanAt};
+    starts.reserve(intervals);
+    for (size_t from = found.scanAt;;) {
+        const auto* ff = static_cast<const unsigned char*>(std::memchr(bytes.data() + from, 0xFF, size - from));
+        if (!ff || ff + 1 >= bytes.data() + size)
+            return found;
+        const size_t mark = static_cast<size_t>(ff - bytes.data());
+        const unsigned char next = bytes[mark + 1];
+        from = mark + 2;
+        if (next == 0x00)
+            continue;
+        if (next == 0xD9) {
+            found.endAt = static_cast<std::uint32_t>(mark);
+            break;
+        }
+        if (next != 0xD0 + (starts.size() - 1) % 8 || starts.size() >= intervals)
+            return found; // another marker, a marker out of order, or more intervals than rows
+        starts.push_back(static_cast<std::uint32_t>(from));
+    }
+    if (starts.size() != intervals)
+        return found;
+    found.intervalRows = static_cast<int>(rowsPerInterval * blockHeight);
+    found.needsNeighbours = components > 1 && minV < maxV;
+    found.starts = std::move(starts);
+    return found;
+}
+
 std::vector<int> PictureDecoder::splitRows(const EncodedPicture& picture)
 {
     std::vector<int> rows {0};
-    if (picture.format == EncodedPicture::Format::Jpeg && picture.height >= kMinSplitHeight &&
-        static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height) >= kMinSplitPixels)
+    const bool large = picture.format == EncodedPicture::Format::Jpeg && picture.height >= kMinSplitHeight &&
+                       static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height) >= kMinSplitPixels;
+    const auto& restarts = picture.restarts;
+    if (large && restarts.starts.size() >= 2) {
+        // Bands of whole intervals, two for each CPU.
+        const int cpus = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+        const int intervals = static_cast<int>(restarts.starts.size());
+        const int bands = std::min({kMaxRestartPieces, 2 * cpus, intervals});
+        for (int b = 1; b < bands; ++b)
+            rows.push_back(intervals * b / bands * restarts.intervalRows);
+        rows.push_back(picture.height);
+        return rows;
+    }
+    if (large)
         for (float share : kBandEnds) {
             // On a row of 16 pixels (an MCU row of 4:2:0 sampling).
             const int row = static_cast<int>(static_cast<float>(picture.height) * share) / 16 * 16;
@@ -440,6 +578,32 @@ std::vector<int> PictureDecoder::splitRows(const EncodedPicture& picture)
     rows.push_back(picture.height);
     return rows;
 }
+
+namespace {
+
+// Rows [from, to) of a JPEG: from the band's own restart marker when the markers cut the picture there,
+// else passing over the rows above.
+bool decodeJpegRows(const EncodedPicture& picture, const PixelTarget& target, int from, int to, std::string& message)
+{
+    const auto& restarts = picture.restarts;
+    const int rows = restarts.intervalRows, intervals = static_cast<int>(restarts.starts.size());
+    const bool whole = from == 0 && to == picture.height;
+    if (whole || intervals == 0 || from % rows != 0 || (to % rows != 0 && to != picture.height))
+        return decodeJpeg(picture.bytes.data(), picture.bytes.size(), picture.hint, target, 0,
+                          static_cast<unsigned>(picture.height), static_cast<unsigned>(from), static_cast<unsigned>(to), message);
+    int first = from / rows, end = (to + rows - 1) / rows;
+    if (restarts.needsNeighbours) {
+        first = std::max(0, first - 1);
+        end = std::min(intervals, end + 1);
+    }
+    const int top = first * rows, bottom = std::min(picture.height, end * rows);
+    std::vector<unsigned char> band;
+    bandJpeg(picture.bytes, restarts, static_cast<size_t>(first), static_cast<size_t>(end), static_cast<unsigned>(bottom - top), band);
+    return decodeJpeg(band.data(), band.size(), picture.hint, target, static_cast<unsigned>(top),
+                      static_cast<unsigned>(bottom - top), static_cast<unsigned>(from), static_cast<unsigned>(to), message);
+}
+
+} // namespace
 
 Result<bool> PictureDecoder::decodeInto(const EncodedPicture& picture, std::uint32_t* pixels, int pitch)
 {
@@ -455,7 +619,7 @@ Result<bool> PictureDecoder::decodeRowsInto(const EncodedPicture& picture, std::
         if (from < 0 || to > picture.height || from >= to)
             return Result<bool>::failure("picture '" + picture.file.string() + "': no rows " + std::to_string(from) + " to " +
                                          std::to_string(to));
-        if (!decodeJpeg(picture.bytes, picture.hint, target, static_cast<unsigned>(from), static_cast<unsigned>(to), message))
+        if (!decodeJpegRows(picture, target, from, to, message))
             return Result<bool>::failure("cannot decode JPEG '" + picture.file.string() + "': " + message);
         return Result<bool>::success(true);
     case EncodedPicture::Format::Png: {

@@ -27,6 +27,21 @@ struct DecodedPicture {
     bool opaque = true;                // every alpha is 255, so blending can be skipped
 };
 
+// Where a JPEG's restart intervals begin, when they cut it into bands of whole rows that decode on their
+// own: one baseline scan of every component, a restart marker after each whole number of rows of blocks,
+// the markers all there and in order. A band is then a JPEG of its own (the file's headers with the
+// band's height, its intervals, their markers renumbered from 0), decoded side by side with the others.
+struct JpegRestarts {
+    std::uint32_t heightAt = 0; // the frame header's height field
+    std::uint32_t scanAt = 0;   // the scan's first coded byte: what comes before is the band's headers
+    std::uint32_t endAt = 0;    // the end marker
+    int intervalRows = 0;       // picture rows an interval holds (the last may hold fewer)
+    // Chroma stored at half height is smoothed across rows: a band then decodes the interval above
+    // and below its own too, so its edge rows come out as a whole decode makes them.
+    bool needsNeighbours = false;
+    std::vector<std::uint32_t> starts; // each interval's first coded byte; empty when not cut so
+};
+
 // A picture file read into memory with the size it decodes to, not decoded yet: the caller can make
 // the pixels' home (a texture's own memory) first and have decodeInto write straight into it.
 struct EncodedPicture {
@@ -37,6 +52,7 @@ struct EncodedPicture {
     Format format = Format::Jpeg;
     int width = 0; // of the decoded picture, the hint's scaling applied
     int height = 0;
+    JpegRestarts restarts; // a level-sized JPEG's bands, read with the header
 };
 
 class PictureDecoder {
@@ -50,6 +66,9 @@ public:
     static constexpr int kMinSplitHeight = 256;
     static constexpr std::uint64_t kMinSplitPixels = 512u * 512u;
     static constexpr float kBandEnds[] = {0.57f, 0.86f};
+    // A JPEG cut by restart markers splits into pieces of the same size, two for each CPU: threads
+    // that start late take fewer of them.
+    static constexpr int kMaxRestartPieces = 16;
 
     // Reads and decodes the file; the error names the file and what went wrong.
     static Result<DecodedPicture> decodeFile(const std::filesystem::path& file, PictureHint hint = {});
@@ -66,11 +85,14 @@ public:
     // alpha is 255. Safe on any thread: it touches nothing but its arguments.
     static Result<bool> decodeInto(const EncodedPicture& picture, std::uint32_t* pixels, int pitch);
 
-    // A large JPEG decodes on several threads, each into its own band of rows: a thread passes over
-    // the rows above its band (entropy decoding only, a JPEG being read in order) and decodes its
-    // band. The bands, as row boundaries from 0 to the height: a single band (0, height) when the
-    // picture is not worth splitting (small, scaled down or not a JPEG).
+    // A large JPEG decodes on several threads, each band of rows on its own. With restart markers
+    // (JpegRestarts) each band decodes from its own marker; without, a thread passes over the rows
+    // above its band (entropy decoding only, a JPEG being read in order) and decodes its band. The
+    // bands, as row boundaries from 0 to the height: a single band (0, height) when the picture is not
+    // worth splitting (small, scaled down or not a JPEG).
     static std::vector<int> splitRows(const EncodedPicture& picture);
+    // Where restart markers cut a JPEG's bytes (see JpegRestarts); no starts when they do not.
+    static JpegRestarts findRestarts(const std::vector<unsigned char>& bytes);
     // Rows [from, to) of a JPEG into their place in the pixels, as decodeInto writes them; the part
     // that ends at the last row also checks the file to its end. Any other picture decodes whole.
     static Result<bool> decodeRowsInto(const EncodedPicture& picture, std::uint32_t* pixels, int pitch, int from, int to);

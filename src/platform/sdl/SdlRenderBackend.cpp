@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
 #include "platform/sdl/InflatedPngDecoder.h"
+#include "platform/sdl/LinearStretch.h"
 #include "platform/sdl/PictureDecoder.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/TextRenderer.h"
@@ -9,10 +10,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <system_error>
+#include <thread>
+#include <tuple>
+#include <type_traits>
 
 namespace spotdiff {
 
@@ -91,7 +97,12 @@ SdlRenderBackend::SdlRenderBackend(std::unique_ptr<SdlWindow> window)
       m_events(m_window->headless(),
                {.resized = [this] { refreshGeometry(); },
                 // Masks are rebuilt on demand; pictures are the engine's to reload.
-                .texturesLost = [this] { m_masks->clear(); },
+                .texturesLost =
+                    [this] {
+                        m_masks->clear();
+                        for (Scratch& scratch : m_scratch)
+                            scratch.valid = false;
+                    },
                 .exposed = [this] { m_contentChanged = true; }}),
       m_urls(m_window->headless()),
       m_clipboard(m_window->headless())
@@ -160,6 +171,7 @@ TextureInfo SdlRenderBackend::registerTexture(SDL_Texture* texture, int width, i
     if (m_nextId == 0)
         m_nextId = 1;
     m_textures[id] = {texture, width, height, opaque, streaming};
+    m_textures[id].id = id;
     return {id, width, height};
 }
 
@@ -170,12 +182,11 @@ Result<TextureInfo> SdlRenderBackend::loadPicture(const std::filesystem::path& f
 
 // Each file is read and its header parsed here; then its texture is made and locked, and the decoder
 // writes straight into the texture's own memory: no decoded copy, no upload copy, and the pages the
-// decoder writes are ones the texture has already touched. The first file decodes on this thread.
-// Each other one decodes on a thread of its own and is not waited for: its texture is handed out
-// pending, and whatever first needs its pixels (its first draw, above all) waits for it there (see
-// settle). A large first JPEG is itself decoded in bands of rows, its lower bands on threads of
-// their own, and all of them are waited for here. So the frame that shows a level draws everything up to the difference layer while the
-// layer is still decoding. Decoding touches nothing but the bytes and the locked pixels; making,
+// decoder writes are ones the texture has already touched. The first file decodes here, a large JPEG
+// in pieces of rows shared by this thread and the workers (FrameWorkers), all waited for. Each other
+// one decodes on a worker and is not waited for: its texture is handed out pending, and whatever
+// first needs its pixels (its first draw, above all) waits for it there (see settle). So the frame that shows a level draws everything up
+// to the difference layer while the layer is still decoding. Decoding touches nothing but the bytes and the locked pixels; making,
 // unlocking and registering the textures stays on this thread.
 std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vector<std::filesystem::path>& files,
                                                                  PictureHint hint)
@@ -188,6 +199,8 @@ std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vecto
         std::string error;
         std::future<Result<bool>> decoding;
     };
+    if (files.empty())
+        return {};
     std::vector<Load> loads(files.size());
     auto prepare = [&](Load& load, const std::filesystem::path& file) {
         auto read = PictureDecoder::readFile(file, hint);
@@ -212,35 +225,45 @@ std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vecto
         load.pixels = static_cast<std::uint32_t*>(pixels);
         return true;
     };
-    // The others first, so that they are under way while the first one is read and decoded here.
+    // The first picture's pieces are handed out as soon as its texture is ready (see PictureDecoder::
+    // splitRows), and the workers wake while the others are read here; each other picture then goes
+    // to the first worker free, ahead of the pieces no worker has taken up yet.
+    Load& first = loads[0];
+    const bool firstReady = prepare(first, files[0]);
+    const std::vector<int> pieces = firstReady ? PictureDecoder::splitRows(*first.picture) : std::vector<int> {};
+    const int count = firstReady ? static_cast<int>(pieces.size()) - 1 : 0;
+    std::vector<Result<bool>> results(static_cast<size_t>(count), Result<bool>::success(true));
+    // A worker is left for each other picture, which must not wait for the pieces to run out.
+    const int helpers = std::min(count - 1, workers().size() - static_cast<int>(files.size() - 1));
+    FrameWorkers::Pieces decoding = workers().startPieces(count, helpers, [&](int p) {
+        const auto at = static_cast<size_t>(p);
+        results[at] = PictureDecoder::decodeRowsInto(*first.picture, first.pixels, first.pitch, pieces[at], pieces[at + 1]);
+    });
     for (size_t i = 1; i < files.size(); ++i)
-        if (prepare(loads[i], files[i]))
-            loads[i].decoding = std::async(std::launch::async, [picture = loads[i].picture, pixels = loads[i].pixels,
-                                                                pitch = loads[i].pitch] {
-                return PictureDecoder::decodeInto(*picture, pixels, pitch);
-            });
+        if (prepare(loads[i], files[i])) {
+            auto decode = std::make_shared<std::packaged_task<Result<bool>()>>(
+                [picture = loads[i].picture, pixels = loads[i].pixels, pitch = loads[i].pitch] {
+                    return PictureDecoder::decodeInto(*picture, pixels, pitch);
+                });
+            loads[i].decoding = decode->get_future();
+            workers().post([decode] { (*decode)(); }, true);
+        }
+    // Every piece is waited for, so a fault in any fails the picture here.
+    decoding.finish();
 
     std::vector<Result<TextureInfo>> out;
     out.reserve(files.size());
     for (size_t i = 0; i < loads.size(); ++i) {
         Load& load = loads[i];
-        if (i == 0 && prepare(load, files[0])) {
-            // A large JPEG's lower bands decode on threads of their own (see PictureDecoder::splitRows),
-            // the top one here; every band is waited for, so a fault in any fails the picture here.
-            const std::vector<int> bands = PictureDecoder::splitRows(*load.picture);
-            std::vector<std::future<Result<bool>>> lower;
-            for (size_t b = 1; b + 1 < bands.size(); ++b)
-                lower.push_back(std::async(std::launch::async, [picture = load.picture, pixels = load.pixels, pitch = load.pitch,
-                                                                from = bands[b], to = bands[b + 1]] {
-                    return PictureDecoder::decodeRowsInto(*picture, pixels, pitch, from, to);
-                }));
-            Result<bool> decoded = PictureDecoder::decodeRowsInto(*load.picture, load.pixels, load.pitch, 0, bands[1]);
-            for (auto& band : lower) {
-                Result<bool> banded = band.get();
-                if (decoded && !banded)
-                    decoded = std::move(banded);
-                else if (decoded)
-                    decoded = Result<bool>::success(decoded.value() && banded.value());
+        if (i == 0 && firstReady) {
+            // Failed if any piece failed; opaque if every piece is.
+            Result<bool> decoded = Result<bool>::success(true);
+            for (Result<bool>& piece : results) {
+                if (!piece) {
+                    decoded = std::move(piece);
+                    break;
+                }
+                decoded = Result<bool>::success(decoded.value() && piece.value());
             }
             SDL_UnlockTexture(load.texture);
             if (!decoded) {
@@ -271,6 +294,7 @@ void SdlRenderBackend::settle(TextureEntry& entry)
 {
     if (!entry.decoding.valid())
         return;
+    forgetStretches(entry.id); // none can have been made from it yet; its pixels change here
     Result<bool> decoded = entry.decoding.get();
     SDL_UnlockTexture(entry.texture);
     if (decoded) {
@@ -286,6 +310,13 @@ void SdlRenderBackend::settle(TextureEntry& entry)
         SDL_UnlockTexture(entry.texture);
     }
     entry.opaque = false;
+}
+
+FrameWorkers& SdlRenderBackend::workers()
+{
+    if (!m_workers)
+        m_workers = std::make_unique<FrameWorkers>();
+    return *m_workers;
 }
 
 SDL_Texture* SdlRenderBackend::takeSpare(int width, int height)
@@ -311,28 +342,17 @@ void SdlRenderBackend::keepSpare(SDL_Texture* texture, int width, int height)
     m_spares.erase(smallest);
 }
 
+// The pictures are decoded once, as an open would, and let go: their textures stay as spares for the
+// first open, and by then the workers, the decoders' code and the memory they work in are all warm
+// (a first open otherwise paid for each of them).
 void SdlRenderBackend::preparePictures(const std::vector<std::filesystem::path>& files, PictureHint hint)
 {
-    std::vector<std::pair<int, int>> sizes;
-    for (const auto& file : files) {
-        auto read = PictureDecoder::readFile(file, hint);
-        if (!read)
-            continue;
-        const std::pair<int, int> size {read.value().width, read.value().height};
-        // A spare of this size already kept counts once for each file of that size.
-        const auto wanted = std::count(sizes.begin(), sizes.end(), size) + 1;
-        sizes.push_back(size);
-        const auto kept = std::count_if(m_spares.begin(), m_spares.end(),
-                                        [&](const Spare& s) { return s.width == size.first && s.height == size.second; });
-        // The inflate buffer of a PNG layer of this size too (a downloaded level's): one is kept for all.
-        InflatedPngDecoder::prepareFor(size.first, size.second);
-        if (kept >= wanted)
-            continue;
-        SDL_Texture* texture =
-            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.first, size.second);
-        if (texture)
-            keepSpare(texture, size.first, size.second);
-    }
+    for (auto& loaded : loadPictures(files, hint))
+        if (loaded) {
+            // The inflate buffer of a PNG layer of this size too (a downloaded level's): one is kept for all.
+            InflatedPngDecoder::prepareFor(loaded.value().width, loaded.value().height);
+            releaseTexture(loaded.value().id);
+        }
 }
 
 Result<TextureInfo> SdlRenderBackend::textureFromPixels(const std::uint8_t* rgba, int width, int height)
@@ -383,6 +403,7 @@ void SdlRenderBackend::releaseTexture(TextureId id)
         return;
     TextureEntry& entry = found->second;
     settle(entry); // the decoder may still be writing into it
+    forgetStretches(id);
     if (entry.picture)
         keepSpare(entry.texture, entry.width, entry.height);
     else
@@ -425,8 +446,7 @@ void SdlRenderBackend::render(const std::vector<DrawCommand>& commands, Color cl
     m_occluders.clear();
     if (m_occlusion == Occlusion::Cull)
         findOccluders(commands);
-    for (Scratch& scratch : m_scratch)
-        scratch.valid = scratch.prepared = false;
+    ++m_frame;
     findRepeatedStretches(commands);
     prepareStretches(commands);
     m_laterFrom = 0; // every occluder comes after the clear
@@ -673,10 +693,12 @@ void SdlRenderBackend::drawTexture(const DrawCommand& command, const Affine& toP
 // first scales into a temporary surface that it allocates and clears for that one draw. The game
 // screen draws the same picture at the same size twice (both play pictures), and its difference
 // layer, mostly clear, is blended over the whole picture. So big scaled pictures go through a scratch
-// texture of our own: stretched once per frame by the same SDL_SoftStretchLinear SDL itself uses,
-// copied 1:1 (the second picture costs a copy, not a stretch), and a see-through one is blended only
-// in the bands that hold a pixel with any alpha (blending a clear pixel changes nothing). The pixels
-// are the ones SDL's own path makes; only a target wholly inside its clip goes this way, because SDL
+// texture of our own: stretched by LinearStretch (SDL_SoftStretchLinear's own pixels) in bands of rows
+// on several threads, a see-through picture only where its source is not clear; kept while its
+// texture and size stay the same, so the frames after the first draw it without stretching again;
+// copied 1:1 (the second picture costs a copy, not a stretch), and a see-through one blended only in
+// the bands that hold a pixel with any alpha (blending a clear pixel changes nothing). The pixels are
+// the ones SDL's own path makes; only a target wholly inside its clip goes this way, because SDL
 // scales a clipped target from a recomputed part of the source.
 // ---------------------------------------------------------------------------------------------
 
@@ -724,28 +746,58 @@ void SdlRenderBackend::findRepeatedStretches(const std::vector<DrawCommand>& com
     }
 }
 
+SdlRenderBackend::Scratch* SdlRenderBackend::keptStretch(const StretchKey& key, bool seeThrough)
+{
+    for (Scratch& scratch : m_scratch)
+        if (scratch.valid && scratch.key == key && scratch.seeThrough == seeThrough)
+            return &scratch;
+    return nullptr;
+}
+
+SdlRenderBackend::Scratch& SdlRenderBackend::scratchForNewStretch(const Scratch* taken)
+{
+    // Lower is better: empty, then holding nothing the frame needs, then drawn longest ago.
+    auto rank = [&](const Scratch& s) {
+        const bool needed = std::find(m_frameStretches.begin(), m_frameStretches.end(), s.key) != m_frameStretches.end();
+        return std::tuple {s.valid, s.valid && needed, s.drawnIn};
+    };
+    Scratch* best = nullptr;
+    for (Scratch& scratch : m_scratch)
+        if (&scratch != taken && (!best || rank(scratch) < rank(*best)))
+            best = &scratch;
+    return *best;
+}
+
+void SdlRenderBackend::forgetStretches(TextureId texture)
+{
+    for (Scratch& scratch : m_scratch)
+        if (scratch.key.texture == texture)
+            scratch.valid = false;
+}
+
 bool SdlRenderBackend::drawStretched(const TextureEntry& entry, const StretchKey& key, const SDL_Rect& target,
                                      SDL_Color tint, bool opaqueDraw)
 {
-    Scratch* scratch = nullptr;
-    for (Scratch& candidate : m_scratch)
-        if (candidate.valid && candidate.key == key)
-            scratch = &candidate;
-    if (scratch && scratch->prepared) {
-        scratch->prepared = false; // its first draw: made for it ahead of the frame
-        ++m_stats.stretches;
-    } else if (scratch) {
+    Scratch* scratch = keptStretch(key, !entry.opaque);
+    if (scratch && scratch->drawnIn == m_frame) {
         ++m_stats.sharedStretches;
+    } else if (scratch) {
+        if (scratch->madeIn != m_frame)
+            ++m_stats.keptStretches;
     } else {
         // An opaque picture drawn once is stretched straight onto the frame: a scratch would only add a copy.
         if (opaqueDraw && std::find(m_repeatedStretches.begin(), m_repeatedStretches.end(), key) == m_repeatedStretches.end())
             return false;
-        scratch = &m_scratch[m_nextScratch];
-        m_nextScratch = (m_nextScratch + 1) % std::size(m_scratch);
-        if (!makeStretch(*scratch, entry, key, !entry.opaque))
+        std::vector<StretchJob> job {{&scratchForNewStretch(), &entry, key, !entry.opaque}};
+        if (!beginStretch(job.front()))
             return false;
-        ++m_stats.stretches;
+        runStretches(job);
+        endStretch(job.front());
     }
+    scratch = keptStretch(key, !entry.opaque);
+    if (!scratch)
+        return false;
+    scratch->drawnIn = m_frame;
     SDL_SetTextureColorMod(scratch->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(scratch->texture, tint.a);
     if (opaqueDraw) {
@@ -768,21 +820,22 @@ bool SdlRenderBackend::beginStretch(StretchJob& job)
     // Copies already queued from this scratch must land before it is rewritten.
     SDL_RenderFlush(m_renderer);
     scratch.valid = false;
-    scratch.prepared = false;
     if (!fitScratch(scratch, job.key.width, job.key.height))
         return false;
     void* sourcePixels = nullptr;
     int sourcePitch = 0;
     if (SDL_LockTexture(job.entry->texture, nullptr, &sourcePixels, &sourcePitch) != 0)
         return false;
-    if (SDL_LockTexture(scratch.texture, nullptr, &job.scratchPixels, &job.scratchPitch) != 0) {
+    void* pixels = nullptr;
+    if (SDL_LockTexture(scratch.texture, nullptr, &pixels, &job.pitch) != 0) {
         SDL_UnlockTexture(job.entry->texture);
         return false;
     }
-    job.from = SDL_CreateRGBSurfaceWithFormatFrom(sourcePixels, job.entry->width, job.entry->height, 32, sourcePitch,
-                                                  SDL_PIXELFORMAT_ARGB8888);
-    job.to = SDL_CreateRGBSurfaceWithFormatFrom(job.scratchPixels, job.key.width, job.key.height, 32, job.scratchPitch,
-                                                SDL_PIXELFORMAT_ARGB8888);
+    job.sourcePitch = sourcePitch;
+    job.source = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(sourcePixels) +
+                                                        static_cast<size_t>(job.key.source.y) * static_cast<size_t>(sourcePitch)) +
+                 job.key.source.x;
+    job.pixels = static_cast<std::uint32_t*>(pixels);
     return true;
 }
 
@@ -792,7 +845,7 @@ bool SdlRenderBackend::fitScratch(Scratch& scratch, int width, int height)
         return true;
     if (scratch.texture)
         SDL_DestroyTexture(scratch.texture);
-    scratch.valid = scratch.prepared = false;
+    scratch.valid = false;
     ++m_stats.madeScratches;
     scratch.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     scratch.width = scratch.texture ? width : 0;
@@ -819,76 +872,96 @@ void SdlRenderBackend::preparePictureDraw(const Rect& canvas)
         (void)fitScratch(scratch, width, height);
 }
 
-void SdlRenderBackend::runStretch(StretchJob& job)
+void SdlRenderBackend::runStretches(std::vector<StretchJob>& jobs)
 {
-    const StretchKey& key = job.key;
-    Scratch& scratch = *job.scratch;
-    job.made = job.from && job.to && SDL_SoftStretchLinear(job.from, &key.source, job.to, nullptr) == 0;
-    if (!job.made)
-        return;
-    if (!job.findVisible) {
-        scratch.visible.assign(1, SDL_Rect {0, 0, key.width, key.height});
-        return;
+    // Each job in bands of whole kBandRows rows, so that a visible band never spans two of them.
+    struct Band {
+        const StretchJob* job;
+        const LinearStretch* stretch;
+        int from, to;
+        std::vector<SDL_Rect> visible;
+    };
+    std::vector<LinearStretch> stretches;
+    stretches.reserve(jobs.size());
+    std::vector<Band> bands;
+    for (const StretchJob& job : jobs) {
+        stretches.emplace_back(job.key.source.w, job.key.source.h, job.key.width, job.key.height);
+        const int groups = (job.key.height + kBandRows - 1) / kBandRows;
+        const int count = std::min(kStretchThreads, groups);
+        for (int b = 0; b < count; ++b)
+            bands.push_back({&job, &stretches.back(), std::min(job.key.height, groups * b / count * kBandRows),
+                             std::min(job.key.height, groups * (b + 1) / count * kBandRows), {}});
     }
-    // Bands of kBandRows rows, each cut to the columns between its first and last pixel with alpha.
-    scratch.visible.clear();
-    for (int top = 0; top < key.height; top += kBandRows) {
-        int bottom = std::min(key.height, top + kBandRows), left = key.width, right = 0;
-        for (int y = top; y < bottom; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(job.scratchPixels) +
-                                                                     static_cast<size_t>(y) * static_cast<size_t>(job.scratchPitch));
-            // Each scan stops where the band already reaches, and the two never overlap.
-            int x = 0;
-            while (x < left && (row[x] >> 24) == 0)
-                ++x;
-            bool found = x < left; // a pixel with alpha left of the band, at x
-            if (found)
-                left = x;
-            int floor = std::max(right, found ? x : left); // below it: in the band, or clear
-            int end = key.width;
-            while (end > floor && (row[end - 1] >> 24) == 0)
-                --end;
-            if (end > floor)
-                right = std::max(right, end);
-            else if (found)
-                right = std::max(right, x + 1);
+    // Pixels only, each band on memory of its own: the scratch's rows [from, to).
+    auto make = [](Band& band) {
+        const StretchJob& job = *band.job;
+        if (!job.seeThrough) {
+            band.stretch->rows(job.source, job.sourcePitch, job.pixels, job.pitch, band.from, band.to);
+            return;
         }
-        if (right > left)
-            scratch.visible.push_back({left, top, right - left, bottom - top});
+        std::vector<LinearStretch::Span> computed;
+        band.stretch->sparseRows(job.source, job.sourcePitch, job.pixels, job.pitch, band.from, band.to, &computed);
+        // Cut to the columns between the first and the last pixel with alpha of its rows; outside the
+        // computed spans every pixel is 0.
+        for (int top = band.from; top < band.to; top += kBandRows) {
+            const int bottom = std::min(band.to, top + kBandRows);
+            int left = job.key.width, right = 0;
+            for (int y = top; y < bottom; ++y) {
+                const LinearStretch::Span& span = computed[static_cast<size_t>(y - band.from)];
+                const auto* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(job.pixels) +
+                                                                         static_cast<size_t>(y) * static_cast<size_t>(job.pitch));
+                for (int x = span.from; x < std::min(span.to, left); ++x)
+                    if (row[x] >> 24) {
+                        left = x;
+                        break;
+                    }
+                for (int x = span.to; x > std::max(span.from, right); --x)
+                    if (row[x - 1] >> 24) {
+                        right = x;
+                        break;
+                    }
+            }
+            if (right > left)
+                band.visible.push_back({left, top, right - left, bottom - top});
+        }
+    };
+    // Taken in turn by this thread and the frame workers.
+    workers().runPieces(static_cast<int>(bands.size()), kStretchThreads - 1,
+                        [&](int b) { make(bands[static_cast<size_t>(b)]); });
+    for (StretchJob& job : jobs) {
+        Scratch& scratch = *job.scratch;
+        scratch.visible.clear();
+        if (!job.seeThrough)
+            scratch.visible.push_back({0, 0, job.key.width, job.key.height});
+        for (const Band& band : bands)
+            if (band.job == &job)
+                scratch.visible.insert(scratch.visible.end(), band.visible.begin(), band.visible.end());
     }
 }
 
-bool SdlRenderBackend::endStretch(StretchJob& job)
+void SdlRenderBackend::endStretch(StretchJob& job)
 {
-    SDL_FreeSurface(job.from);
-    SDL_FreeSurface(job.to);
     SDL_UnlockTexture(job.scratch->texture);
     SDL_UnlockTexture(job.entry->texture);
-    if (!job.made)
-        return false;
-    job.scratch->key = job.key;
-    job.scratch->valid = true;
-    return true;
-}
-
-bool SdlRenderBackend::makeStretch(Scratch& scratch, const TextureEntry& entry, const StretchKey& key, bool findVisible)
-{
-    StretchJob job {&scratch, &entry, key, findVisible};
-    if (!beginStretch(job))
-        return false;
-    runStretch(job);
-    return endStretch(job);
+    Scratch& scratch = *job.scratch;
+    scratch.key = job.key;
+    scratch.seeThrough = job.seeThrough;
+    scratch.madeIn = m_frame;
+    scratch.drawnIn = 0;
+    scratch.valid = true;
+    ++m_stats.stretches;
 }
 
 void SdlRenderBackend::prepareStretches(const std::vector<DrawCommand>& commands)
 {
+    m_frameStretches.clear();
     if (m_stretching != Stretching::Shared || !m_software)
         return;
     // The stretches drawStretched would make, in the order it would make them, as many as there are
     // scratches: what is hidden, clear or drawn straight onto the frame is left out.
     std::vector<StretchJob> jobs;
     const Affine canvasToPixels = m_box.canvasToPixels();
-    for (size_t i = 0; i < commands.size() && jobs.size() < std::size(m_scratch); ++i) {
+    for (size_t i = 0; i < commands.size() && m_frameStretches.size() < std::size(m_scratch); ++i) {
         const DrawCommand& command = commands[i];
         if (command.kind != DrawKind::Texture || toSdl(command.color).a == 0 || command.local.w == 0 || command.local.h == 0)
             continue;
@@ -905,32 +978,27 @@ void SdlRenderBackend::prepareStretches(const std::vector<DrawCommand>& commands
             continue;
         if (opaqueDraw && std::find(m_repeatedStretches.begin(), m_repeatedStretches.end(), key) == m_repeatedStretches.end())
             continue;
-        // One texture is locked once at a time: a second stretch of it waits for its draw.
-        if (std::any_of(jobs.begin(), jobs.end(), [&](const StretchJob& j) { return j.key.texture == key.texture; }))
+        if (std::find(m_frameStretches.begin(), m_frameStretches.end(), key) != m_frameStretches.end())
             continue;
-        jobs.push_back({nullptr, &found->second, key, !found->second.opaque});
+        m_frameStretches.push_back(key);
+        // One texture is locked once at a time: a second stretch of it waits for its draw.
+        if (!keptStretch(key, !found->second.opaque) &&
+            std::none_of(jobs.begin(), jobs.end(), [&](const StretchJob& j) { return j.key.texture == key.texture; }))
+            jobs.push_back({nullptr, &found->second, key, !found->second.opaque});
     }
     m_laterFrom = 0;
-    if (jobs.size() < 2)
-        return; // one is made where it is drawn, as ever
-    for (size_t j = 0; j < jobs.size(); ++j)
-        jobs[j].scratch = &m_scratch[(m_nextScratch + j) % std::size(m_scratch)];
-    m_nextScratch = (m_nextScratch + jobs.size()) % std::size(m_scratch);
-    std::vector<bool> begun(jobs.size());
-    for (size_t j = 0; j < jobs.size(); ++j)
-        begun[j] = beginStretch(jobs[j]);
-    // Pixels only, on memory nothing else touches until endStretch: the others beside this thread's.
-    std::vector<std::future<void>> others;
-    for (size_t j = 1; j < jobs.size(); ++j)
-        if (begun[j])
-            others.push_back(std::async(std::launch::async, [job = &jobs[j]] { runStretch(*job); }));
-    if (begun[0])
-        runStretch(jobs[0]);
-    for (auto& other : others)
-        other.get();
-    for (size_t j = 0; j < jobs.size(); ++j)
-        if (begun[j] && endStretch(jobs[j]))
-            jobs[j].scratch->prepared = true;
+    static_assert(std::extent_v<decltype(m_scratch)> == 2, "a frame prepares at most two stretches, each into a scratch of its own");
+    std::vector<StretchJob> begun;
+    for (StretchJob& job : jobs) {
+        job.scratch = &scratchForNewStretch(jobs.front().scratch);
+        if (beginStretch(job))
+            begun.push_back(job);
+    }
+    if (begun.empty())
+        return;
+    runStretches(begun);
+    for (StretchJob& job : begun)
+        endStretch(job);
 }
 
 void SdlRenderBackend::drawSolid(const DrawCommand& command, const Affine& toPixels, SDL_Color tint)

@@ -5,6 +5,7 @@
 // SdlUrlOpener's and SdlClipboard's; this class hands the RenderBackend calls on to them.
 #include "platform/RenderBackend.h"
 #include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/FrameWorkers.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/SdlClipboard.h"
 #include "platform/sdl/SdlEventPump.h"
@@ -32,8 +33,8 @@ public:
     // other one on a thread of its own, which its texture's first use waits for.
     std::vector<Result<TextureInfo>> loadPictures(const std::vector<std::filesystem::path>& files,
                                                   PictureHint hint) override;
-    // Makes a texture of each file's size as a spare, unless a spare of that size is kept already for
-    // it: SDL makes and zeroes new textures, 2 ms for a level's picture, off the frame that opens it.
+    // Decodes the files once into textures kept as spares (SDL makes and zeroes new textures, 2 ms for a
+    // level's picture, off the frame that opens it), warming the workers and decoders on the way.
     // Also readies the inflate buffer of an RGBA PNG of each size (a downloaded level's layer).
     void preparePictures(const std::vector<std::filesystem::path>& files, PictureHint hint) override;
     void preparePictureDraw(const Rect& canvas) override;
@@ -71,7 +72,8 @@ public:
         int skipped = 0;         // commands left out as wholly covered by later opaque draws
         int splitFills = 0;      // times a fill was cut around a later opaque draw
         int stretches = 0;       // big pictures stretched into a scratch texture
-        int sharedStretches = 0; // draws served by a stretch made earlier in the frame
+        int sharedStretches = 0; // draws served by a stretch the frame drew before
+        int keptStretches = 0;   // first draws in the frame served by a stretch kept from an earlier frame
         int madeScratches = 0;   // scratch textures made (or made larger) for the frame's stretches
     };
     const FrameStats& lastFrameStats() const { return m_stats; }
@@ -87,11 +89,13 @@ private:
         bool opaque = false;
         bool streaming = false; // its pixels can be read through SDL_LockTexture (software renderer)
         bool picture = false;   // made by loadPictures: kept as a spare when released
+        TextureId id = 0;
         // While valid, a thread is still decoding into the locked texture (see loadPictures).
         std::future<Result<bool>> decoding;
     };
     // Waits for a pending picture's pixels and unlocks its texture; nothing reads or frees a texture
     // before this.
+    FrameWorkers& workers();
     void settle(TextureEntry& entry);
     // A released picture's texture, for the next picture of the same size (a level's picture and
     // layer share one size): no new texture for SDL to make and zero, no fresh pages to fault in.
@@ -145,7 +149,10 @@ private:
     Occlusion m_occlusion = Occlusion::Cull;
     FrameStats m_stats;
 
-    // Stretching (see drawStretched). A stretch is valid for the frame it was made in.
+    // Stretching (see drawStretched). A stretch stays valid across frames while its key holds: a
+    // texture's pixels never change under its id once it has settled, and whatever could change them
+    // (settling, releasing the texture, the renderer losing its textures, remaking the scratch)
+    // forgets the stretches made from it.
     struct StretchKey {
         TextureId texture = 0;
         SDL_Rect source {};
@@ -162,7 +169,9 @@ private:
         int height = 0;
         StretchKey key;
         bool valid = false;
-        bool prepared = false;         // made by prepareStretches and not drawn yet
+        bool seeThrough = false;       // stretched from a picture that is not opaque: visible was looked for
+        std::uint64_t madeIn = 0;      // the frame that made the stretch
+        std::uint64_t drawnIn = 0;     // the last frame that drew it
         std::vector<SDL_Rect> visible; // bands of the stretch that hold any pixel with alpha
     };
     static constexpr int kMinStretchArea = 256 * 256;
@@ -178,30 +187,37 @@ private:
     void findRepeatedStretches(const std::vector<DrawCommand>& commands);
     bool drawStretched(const TextureEntry& entry, const StretchKey& key, const SDL_Rect& target, SDL_Color tint,
                        bool opaqueDraw);
-    bool makeStretch(Scratch& scratch, const TextureEntry& entry, const StretchKey& key, bool findVisible);
-    // makeStretch in three steps, so that the frame's stretches can be made side by side: begin and
-    // end (locking, SDL calls) on this thread, run (pixels only) on any.
+    Scratch* keptStretch(const StretchKey& key, bool seeThrough);
+    // The scratch a new stretch goes into: one that holds none of the frame's stretches, else the
+    // one drawn longest ago.
+    Scratch& scratchForNewStretch(const Scratch* taken = nullptr);
+    void forgetStretches(TextureId texture);
+    // A stretch in three steps, so that the frame's stretches can be made in bands of rows on
+    // several threads: begin and end (locking, SDL calls) on this thread, the bands (pixels only) on any.
     struct StretchJob {
         Scratch* scratch = nullptr;
         const TextureEntry* entry = nullptr;
         StretchKey key;
-        bool findVisible = false;
-        SDL_Surface* from = nullptr;
-        SDL_Surface* to = nullptr;
-        void* scratchPixels = nullptr;
-        int scratchPitch = 0;
-        bool made = false;
+        bool seeThrough = false; // computed only where the source is not clear; visible bands looked for
+        const std::uint32_t* source = nullptr; // the key's source rect's first pixel
+        int sourcePitch = 0;
+        std::uint32_t* pixels = nullptr; // the scratch's
+        int pitch = 0;
     };
     bool beginStretch(StretchJob& job);
-    static void runStretch(StretchJob& job);
-    bool endStretch(StretchJob& job);
-    // The frame's stretches (one per scratch at most) made before its first draw, on threads side by
-    // side when there are two; those drawn later find them made.
+    void endStretch(StretchJob& job);
+    // Makes the jobs' stretches (begun), their rows in bands on up to kStretchThreads threads (this one
+    // and frame workers); each job's scratch then holds its key.
+    void runStretches(std::vector<StretchJob>& jobs);
+    static constexpr int kStretchThreads = 4;
+    // The frame's stretches (one per scratch at most) that no scratch holds yet, made before its first
+    // draw; those drawn later find them made.
     void prepareStretches(const std::vector<DrawCommand>& commands);
     Stretching m_stretching = Stretching::Shared;
     std::vector<StretchKey> m_repeatedStretches; // opaque stretches the frame needs more than once
     Scratch m_scratch[2];
-    size_t m_nextScratch = 0;
+    std::vector<StretchKey> m_frameStretches; // the stretches prepareStretches found the frame to need
+    std::uint64_t m_frame = 0;                // frames rendered
     size_t m_laterFrom = 0; // occluders from this command index on are drawn after the current one
 
     std::unique_ptr<SdlWindow> m_window;
@@ -215,6 +231,7 @@ private:
     Letterbox m_box;
     std::unique_ptr<ShapeMaskCache> m_masks;
     std::unique_ptr<FontLibrary> m_fonts;
+    std::unique_ptr<FrameWorkers> m_workers; // made with the first picture to decode
 
     std::unordered_map<TextureId, TextureEntry> m_textures;
     TextureId m_nextId = 1;

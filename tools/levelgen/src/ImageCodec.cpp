@@ -63,6 +63,9 @@ std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality)
     jpeg_set_quality(&cinfo, quality, TRUE);
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.optimize_coding = TRUE;
+    // A restart marker after every row of blocks: a decoder can then decode bands of the picture side by
+    // side, each from its own marker, instead of reading the whole picture in order.
+    cinfo.restart_in_rows = 1;
     for (int c = 0; c < cinfo.num_components; ++c) {
         cinfo.comp_info[c].h_samp_factor = 1;
         cinfo.comp_info[c].v_samp_factor = 1;
