@@ -27,6 +27,7 @@ TEST(FrameWorkers, EveryPieceRunsOnceWhateverTheWorkersAreDoing)
                           {"more helpers asked for than there are workers", 2, 0, 20, 8},
                           {"every worker busy: this thread does it all", 2, 2, 9, 2},
                           {"a single piece", 3, 0, 1, 3},
+                          {"no workers at all (no thread to be had)", 0, 0, 7, 3},
                           {"no pieces", 3, 0, 0, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -48,7 +49,7 @@ TEST(FrameWorkers, EveryPieceRunsOnceWhateverTheWorkersAreDoing)
         for (int i = 0; i < c.pieces; ++i)
             EXPECT_EQ(runs[static_cast<size_t>(i)].load(), 1) << "piece " << i;
         if (c.busy == c.workers)
-            EXPECT_EQ(onCaller.load(), c.pieces) << "runPieces returned without waiting for a busy worker";
+            EXPECT_EQ(onCaller.load(), c.pieces) << "runPieces returned without waiting for a busy worker, or left work to none";
         release.set_value();
     }
 }
@@ -71,6 +72,16 @@ TEST(FrameWorkers, PostedTasksRunInOrderAndBeforeTheWorkersStop)
     ASSERT_EQ(order.size(), 51u);
     for (int i = 0; i <= 50; ++i)
         EXPECT_EQ(order[static_cast<size_t>(i)], i);
+}
+
+// With no worker, a posted task runs in the call: a decode waited for later is never left unrun.
+TEST(FrameWorkers, WithoutWorkersAPostedTaskRunsInTheCall)
+{
+    FrameWorkers none(0);
+    EXPECT_EQ(none.size(), 0);
+    bool ran = false;
+    none.post([&ran] { ran = true; });
+    EXPECT_TRUE(ran);
 }
 
 // Pieces handed out before this thread does other work are under way meanwhile, and finishing

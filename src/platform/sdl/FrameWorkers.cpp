@@ -1,6 +1,7 @@
 #include "platform/sdl/FrameWorkers.h"
 
 #include <algorithm>
+#include <system_error>
 
 #ifdef __linux__
 #include <pthread.h>
@@ -69,8 +70,12 @@ FrameWorkers::FrameWorkers() : FrameWorkers(defaultWorkers()) {}
 
 FrameWorkers::FrameWorkers(int workers)
 {
-    for (int i = 0; i < std::max(1, workers); ++i) {
-        m_threads.emplace_back([this] { work(); });
+    for (int i = 0; i < workers; ++i) {
+        try {
+            m_threads.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            break; // no more threads to be had: the work runs on fewer, or on the caller's
+        }
         keepToOwnCpu(m_threads.back(), i);
     }
 }
@@ -88,6 +93,10 @@ FrameWorkers::~FrameWorkers()
 
 void FrameWorkers::post(std::function<void()> task, bool urgent)
 {
+    if (m_threads.empty()) {
+        task();
+        return;
+    }
     {
         std::lock_guard lock(m_mutex);
         if (urgent)

@@ -22,7 +22,8 @@ class FrameWorkers {
 public:
     static constexpr int kMaxWorkers = 8;
 
-    // min(kMaxWorkers, CPUs - 1) workers (at least one), started here.
+    // min(kMaxWorkers, CPUs - 1) workers (at least one), started here; as many as threads can be had
+    // (with none, every task runs on the thread that posts it).
     FrameWorkers();
     explicit FrameWorkers(int workers);
     ~FrameWorkers();
@@ -31,8 +32,8 @@ public:
 
     int size() const { return static_cast<int>(m_threads.size()); }
 
-    // Runs the task on a worker; tasks start in the order they were posted, an urgent one before
-    // every task not yet started.
+    // Runs the task on a worker (in the call when there is none); tasks start in the order they were
+    // posted, an urgent one before every task not yet started.
     void post(std::function<void()> task, bool urgent = false);
 
     // Pieces [0, count) of one job, each run once by piece(i), on up to `helpers` workers from the
