@@ -242,6 +242,13 @@ bool decodeJpeg(const unsigned char* data, size_t size, PictureHint hint, const 
     return true;
 }
 
+// A picture of a level's size, worth decoding in bands (see splitRows).
+bool worthSplitting(int width, int height)
+{
+    return height >= PictureDecoder::kMinSplitHeight &&
+           static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) >= PictureDecoder::kMinSplitPixels;
+}
+
 std::uint32_t big16(const std::vector<unsigned char>& bytes, size_t at)
 {
     return std::uint32_t {bytes[at]} << 8 | bytes[at + 1];
@@ -441,8 +448,7 @@ Result<EncodedPicture> PictureDecoder::readBytes(std::vector<unsigned char> byte
         if (!jpegSize(data, hint, picture.width, picture.height, message))
             return R::failure("cannot decode JPEG '" + name.string() + "': " + message);
         picture.format = EncodedPicture::Format::Jpeg;
-        if (picture.height >= kMinSplitHeight &&
-            static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height) >= kMinSplitPixels) {
+        if (worthSplitting(picture.width, picture.height)) {
             picture.restarts = findRestarts(picture.bytes);
             // Bands are of the picture as stored: none for one scaled down as it decodes.
             const auto& found = picture.restarts;
@@ -555,8 +561,7 @@ JpegRestarts PictureDecoder::findRestarts(const std::vector<unsigned char>& byte
 std::vector<int> PictureDecoder::splitRows(const EncodedPicture& picture)
 {
     std::vector<int> rows {0};
-    const bool large = picture.format == EncodedPicture::Format::Jpeg && picture.height >= kMinSplitHeight &&
-                       static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height) >= kMinSplitPixels;
+    const bool large = picture.format == EncodedPicture::Format::Jpeg && worthSplitting(picture.width, picture.height);
     const auto& restarts = picture.restarts;
     if (large && restarts.starts.size() >= 2) {
         // Bands of whole intervals, two for each CPU.

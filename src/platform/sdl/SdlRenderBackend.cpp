@@ -10,15 +10,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <future>
-#include <system_error>
-#include <thread>
 #include <tuple>
-#include <type_traits>
 
 namespace spotdiff {
 
@@ -185,9 +181,10 @@ Result<TextureInfo> SdlRenderBackend::loadPicture(const std::filesystem::path& f
 // decoder writes are ones the texture has already touched. The first file decodes here, a large JPEG
 // in pieces of rows shared by this thread and the workers (FrameWorkers), all waited for. Each other
 // one decodes on a worker and is not waited for: its texture is handed out pending, and whatever
-// first needs its pixels (its first draw, above all) waits for it there (see settle). So the frame that shows a level draws everything up
-// to the difference layer while the layer is still decoding. Decoding touches nothing but the bytes and the locked pixels; making,
-// unlocking and registering the textures stays on this thread.
+// first needs its pixels (its first draw, above all) waits for it there (see settle). So the frame
+// that shows a level draws everything up to the difference layer while the layer is still decoding.
+// Decoding touches nothing but the bytes and the locked pixels; making, unlocking and registering the
+// textures stays on this thread.
 std::vector<Result<TextureInfo>> SdlRenderBackend::loadPictures(const std::vector<std::filesystem::path>& files,
                                                                  PictureHint hint)
 {
